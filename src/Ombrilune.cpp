@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include "Start.h"
+#include "Unit11.h"
+#include "kit/Application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    const StartGuard guard;
+    if (guard.AnotherCopyRuns()) return 0;  // silently: the running copy stays as it is
+
+    kit::App.Initialize();
+    kit::App.MainFormOnTaskBar = true;
+    kit::App.CreateForm(Form11);
+    kit::App.Run();
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "Unit11.h"
+
+#include "kit/Application.h"
+#include "kit/ExePath.h"
+#include "kit/IniFile.h"
+#include "kit/Registry.h"
+#include "kit/Screen.h"
+#include "rules/CommandLine.h"
+#include "rules/SettingsPath.h"
+
+TForm11* Form11 = nullptr;
+
+namespace {
+
+std::wstring SettingsFile()
+{
+    return rules::SettingsFilePath(kit::ExePath());
+}
+
+}  // namespace
+
+void TForm11::FormCreate()
+{
+    MonthCalendar1.SetDate(kit::MonthCalendar::Today());
+    if (rules::StartsIntoTray(GetCommandLineW())) {
+        // Started by Windows at log-on: straight into the tray, no window.
+        kit::App.ShowMainForm = false;
+        PutIntoTray();
+    }
+
+    // The window is still hidden: it simply takes its place and size.
+    const kit::IniFile ini(SettingsFile());
+    SetLeft(ini.ReadInteger(L"Window", L"Left", kit::Screen::Width() - 405));
+    SetTop(ini.ReadInteger(L"Window", L"Top", kit::Screen::Height() - 240));
+    SetWidth(ini.ReadInteger(L"Window", L"Width", 408));
+    SetHeight(ini.ReadInteger(L"Window", L"Height", 201));
+    // Only a click runs the item's handler: start-up leaves the registry alone.
+    MitWindowsstarten1.SetChecked(ini.ReadBool(L"Start", L"Windowstart", false));
+}
+
+void TForm11::FormCloseQuery(bool& CanClose)
+{
+    if (cl) return;
+    CanClose = false;
+    PutIntoTray();
+}
+
+void TForm11::FormClose(kit::CloseAction&)
+{
+    // "Beenden" must end the program even where the settings cannot be
+    // written: the error is shown, and the close goes on.
+    kit::Guarded([this] { SaveWindowSettings(); });
+}
+
+void TForm11::FormHide()
+{
+    SaveWindowSettings();
+}
+
+void TForm11::FormKeyUp(WORD& Key, kit::ShiftState)
+{
+    if (Key == VK_ESCAPE) Close();
+}
+
+void TForm11::TrayIcon1DblClick()
+{
+    Show();
+    SetWindowState(kit::WindowState::Normal);
+    kit::App.BringToFront();
+}
+
+void TForm11::MitWindowsstarten1Click()
+{
+    // The check mark has flipped already: it is the state the user chose.
+    SetAutostart(kit::ExePath(), L"Ombrilune", MitWindowsstarten1.Checked());
+    SaveWindowSettings();
+}
+
+void TForm11::Beenden1Click()
+{
+    cl = true;
+    Close();
+}
+
+void TForm11::PutIntoTray()
+{
+    Hide();
+    SetWindowState(kit::WindowState::Minimized);
+    TrayIcon1.SetVisible(true);
+    TrayIcon1.ShowBalloonHint();
+}
+
+void TForm11::SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable)
+{
+    kit::Registry reg;
+    reg.RootKey = HKEY_CURRENT_USER;
+    // Windows' own list: we never create it, and where it is missing we stay out.
+    if (!reg.OpenKey(L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", false)) return;
+    if (Enable)
+        reg.WriteString(Name, rules::TrayStartCommand(Path));  // "path" a: started into the tray
+    else
+        reg.DeleteValue(Name);  // no value there is fine too
+}
+
+void TForm11::SaveWindowSettings()
+{
+    // Normal bounds: while minimized the restored ones, while hidden the last ones.
+    kit::IniFile ini(SettingsFile());
+    ini.WriteInteger(L"Window", L"Left", Left());
+    ini.WriteInteger(L"Window", L"Top", Top());
+    ini.WriteInteger(L"Window", L"Width", Width());
+    ini.WriteInteger(L"Window", L"Height", Height());
+    ini.WriteBool(L"Start", L"Windowstart", MitWindowsstarten1.Checked());
+}

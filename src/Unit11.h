@@ -1,0 +1,43 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "kit/Form.h"
+#include "kit/MonthCalendar.h"
+#include "kit/PopupMenu.h"
+#include "kit/TrayIcon.h"
+
+// The calendar window. Closing it puts it into the tray; only "Beenden" ends
+// the program.
+class TForm11 : public kit::Form {
+public:
+    TForm11();  // builds the window from its design (Unit11Design.cpp)
+
+    kit::MonthCalendar MonthCalendar1;
+    kit::PopupMenu PopupMenu1;
+    kit::MenuItem& ffnen1;
+    kit::MenuItem& N2;
+    kit::MenuItem& MitWindowsstarten1;
+    kit::MenuItem& N1;
+    kit::MenuItem& Beenden1;
+    kit::TrayIcon TrayIcon1;
+
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose(kit::CloseAction& Action);
+    void FormHide();
+    void FormKeyUp(WORD& Key, kit::ShiftState Shift);
+    void TrayIcon1DblClick();
+    void MitWindowsstarten1Click();
+    void Beenden1Click();
+
+private:
+    bool cl = false;  // set by "Beenden": the next close request really closes
+
+    void PutIntoTray();
+    void SaveWindowSettings();
+    void SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable);
+};
+
+extern TForm11* Form11;

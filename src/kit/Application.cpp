@@ -1,0 +1,105 @@
+#include "kit/Application.h"
+
+#include <commctrl.h>
+
+#include "kit/Exception.h"
+#include "kit/ExePath.h"
+#include "kit/Form.h"
+#include "rules/MessageText.h"
+#include "rules/Title.h"
+
+namespace kit {
+
+Application App;
+
+void Application::Initialize()
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void Application::AddForm(std::unique_ptr<Form> form) noexcept
+{
+    if (mainForm_) return;  // the program has one form: the first is the main form
+    mainForm_ = std::move(form);
+    if (MainFormOnTaskBar) mainForm_->SetAppWindow();
+    Guarded([&] { mainForm_->DoCreate(); });
+}
+
+void Application::Run()
+{
+    if (!mainForm_) return;
+    if (ShowMainForm) Guarded([&] { mainForm_->Show(); });
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (PreviewKey(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+
+    // Hide first, while the form is whole: a visible form still reports its hiding.
+    mainForm_->Hide();
+    mainForm_.reset();
+}
+
+bool Application::PreviewKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) return false;
+    if (!mainForm_ || !mainForm_->Handle()) return false;
+    const HWND form = mainForm_->Handle();
+    if (msg.hwnd != form && !IsChild(form, msg.hwnd)) return false;
+    // The form sees the key before the focused control; the key is passed on unchanged.
+    Guarded([&] { mainForm_->KeyUp(msg); });
+    return false;
+}
+
+void Application::Terminate() noexcept
+{
+    PostQuitMessage(0);
+}
+
+void Application::BringToFront() noexcept
+{
+    if (!mainForm_ || !mainForm_->Handle()) return;
+    const HWND popup = GetLastActivePopup(mainForm_->Handle());
+    if (IsWindowVisible(popup) && IsWindowEnabled(popup)) SetForegroundWindow(popup);
+}
+
+const std::wstring& Application::Title()
+{
+    if (title_.empty()) title_ = rules::ApplicationTitle(ExePath());
+    return title_;
+}
+
+HICON Application::Icon()
+{
+    // Shared icon from the resources: never destroyed.
+    if (!icon_) icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    return icon_;
+}
+
+void Application::HandleException() noexcept
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    } catch (const std::bad_alloc&) {
+        ShowError(L"Zu wenig Arbeitsspeicher");
+    } catch (...) {
+        ShowError(L"Unerwarteter Fehler");
+    }
+}
+
+void Application::ShowError(const std::wstring& message) noexcept
+{
+    try {
+        const std::wstring text = rules::ErrorReportText(message);
+        MessageBoxW(GetActiveWindow(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        // Out of memory while reporting: nothing better is left than to go on.
+    }
+}
+
+}  // namespace kit

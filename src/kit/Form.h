@@ -1,0 +1,94 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "kit/Handle.h"
+#include "kit/Window.h"
+
+namespace kit {
+
+enum class WindowState { Normal, Minimized, Maximized };
+enum class CloseAction { None, Hide };
+
+struct ShiftState {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// A form as designed: what it looks like before its creation handler runs.
+struct FormDesign {
+    const wchar_t* className = L"";
+    const wchar_t* caption = L"";
+    int clientWidth = 0;   // at 96 dpi
+    int clientHeight = 0;
+    const wchar_t* fontName = L"Tahoma";
+    int fontHeight = -11;  // pixels
+    bool keyPreview = false;
+    WindowState windowState = WindowState::Normal;
+};
+
+// A child window that fills its form's client area and follows its size.
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual HWND Handle() const noexcept = 0;
+    // The smallest client area the control can live with.
+    virtual SIZE MinimumSize() const = 0;
+};
+
+// A sizeable top-level window with system menu and close button only.
+class Form : public Window {
+public:
+    explicit Form(const FormDesign& design);
+    ~Form() override;
+
+    void Show();
+    void Hide();
+    void Close();
+    bool Visible() const noexcept;
+
+    WindowState GetWindowState() const noexcept;
+    void SetWindowState(WindowState state);
+
+    // The normal (restored) bounds in screen pixels, frame included.
+    RECT Bounds() const;
+    void SetBounds(const RECT& bounds);
+    int Left() const { return Bounds().left; }
+    int Top() const { return Bounds().top; }
+    int Width() const;
+    int Height() const;
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+
+    HFONT Font() const noexcept { return font_.get(); }
+    // Child controls in tab order; the first gets the focus.
+    void AddControl(Control& control);
+
+    std::function<void()> OnCreate;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(CloseAction& action)> OnClose;
+    std::function<void()> OnHide;
+    std::function<void(WORD& key, ShiftState shift)> OnKeyUp;
+
+private:
+    friend class Application;
+    void DoCreate();
+    void SetAppWindow() noexcept;
+    void KeyUp(const MSG& msg);
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void LayOut() noexcept;
+    void FocusFirstControl() noexcept;
+
+    bool keyPreview_;
+    WindowState state_;  // what a hidden form will show as
+    UniqueHfont font_;
+    std::vector<Control*> controls_;
+};
+
+}  // namespace kit

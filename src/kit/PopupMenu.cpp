@@ -1,0 +1,38 @@
+#include "kit/PopupMenu.h"
+
+#include "kit/Exception.h"
+
+namespace kit {
+
+void MenuItem::SetChecked(bool checked) noexcept
+{
+    checked_ = checked;
+    CheckMenuItem(menu_, id_, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void MenuItem::Click()
+{
+    if (AutoCheck) SetChecked(!checked_);
+    if (OnClick) OnClick();
+}
+
+PopupMenu::PopupMenu(std::initializer_list<MenuItemDesign> items) : menu_(CreatePopupMenu())
+{
+    if (!menu_) throw Exception(L"Menü kann nicht erzeugt werden");
+    UINT id = 1;  // 0 is what TrackPopupMenu returns for "nothing chosen"
+    for (const MenuItemDesign& d : items) {
+        const bool separator = std::wstring_view(d.caption) == L"-";
+        AppendMenuW(menu_.get(), separator ? MF_SEPARATOR : MF_STRING, id, separator ? nullptr : d.caption);
+        items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(menu_.get(), id, d.autoCheck)));
+        ++id;
+    }
+}
+
+void PopupMenu::Popup(POINT at, HWND owner)
+{
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         at.x, at.y, 0, owner, nullptr));
+    if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
+}
+
+}  // namespace kit

@@ -1,0 +1,20 @@
+# Fails when the program imports a DLL that is not Windows' own: it must run
+# from a bare folder, with the runtime linked in statically.
+#   cmake -DOBJDUMP=... -DEXE=... -P CheckImports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${EXE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+set(foreign "")
+foreach(line IN LISTS lines)
+  string(REPLACE "DLL Name: " "" dll "${line}")
+  string(TOUPPER "${dll}" upper)
+  message(STATUS "imports ${dll}")
+  if(NOT upper MATCHES "^(KERNEL32|USER32|GDI32|SHELL32|COMCTL32|ADVAPI32|MSVCRT|UCRTBASE|API-MS-WIN-[A-Z0-9-]+)\\.DLL$")
+    list(APPEND foreign "${dll}")
+  endif()
+endforeach()
+if(foreign)
+  message(FATAL_ERROR "${EXE} needs DLLs that Windows does not have: ${foreign}")
+endif()

@@ -1,0 +1,333 @@
+#include "Driver.h"
+
+#include <shellapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "kit/TrayIcon.h"
+
+namespace drive {
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+namespace {
+
+std::wstring ThisExeFolder()
+{
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    std::wstring from = folder;
+    from.push_back(L'\0');  // SHFileOperation wants a double NUL
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+struct Search {
+    DWORD pid;
+    const wchar_t* className;
+    const wchar_t* caption;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<Search*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != s->pid) return TRUE;
+    if (s->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t text[256] = L"";
+    if (s->className) {
+        GetClassNameW(hwnd, text, 256);
+        if (std::wstring(text) != s->className) return TRUE;
+    }
+    if (s->caption) {
+        GetWindowTextW(hwnd, text, 256);
+        if (std::wstring(text) != s->caption) return TRUE;
+    }
+    s->found = hwnd;
+    return FALSE;
+}
+
+HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, bool visibleOnly)
+{
+    Search s{pid, className, caption, visibleOnly, nullptr};
+    EnumWindows(&FindWindowOf, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+std::wstring TextOf(HWND hwnd)
+{
+    wchar_t text[1024] = L"";
+    GetWindowTextW(hwnd, text, 1024);
+    return text;
+}
+
+}  // namespace
+
+std::wstring FreshFolder(const std::wstring& name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"Ombrilune Tests\\";
+    CreateDirectoryW(root.c_str(), nullptr);
+    const std::wstring folder = root + name + L" Kalender \u00DCbersicht\\";
+    RemoveTree(folder.substr(0, folder.size() - 1));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeName)
+{
+    const std::wstring target = folder + exeName;
+    CopyFileW((ThisExeFolder() + L"Ombrilune.exe").c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+std::wstring ReadFileText(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string s = bytes.str();
+    return std::wstring(s.begin(), s.end());
+}
+
+void WriteFileText(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool AnyCopyRunning()
+{
+    const HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, L"Ombrlune");
+    if (!h) return false;
+    CloseHandle(h);
+    return true;
+}
+
+Program::Program(const std::wstring& exePath, const std::wstring& arguments)
+    : Program(CommandLine{L"\"" + exePath + L"\"" + (arguments.empty() ? L"" : L" " + arguments)})
+{
+}
+
+Program::Program(const CommandLine& commandLine)
+{
+    std::wstring text = commandLine.text;
+    STARTUPINFOW si{sizeof si};
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) pi_ = {};
+}
+
+Program::~Program()
+{
+    if (!pi_.hProcess) return;
+    if (Running()) Kill();
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+}
+
+bool Program::WaitForExit(DWORD& exitCode, std::chrono::milliseconds timeout)
+{
+    if (!pi_.hProcess) return false;
+    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return false;
+    GetExitCodeProcess(pi_.hProcess, &exitCode);
+    return true;
+}
+
+bool Program::Running() const
+{
+    return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void Program::Kill()
+{
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 10000);
+}
+
+HWND Program::Window(std::chrono::milliseconds timeout)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopLevel(Pid(), L"TForm11", L"Kalender", false)) != nullptr; }, timeout);
+    return found;
+}
+
+HWND Program::TrayWindow(std::chrono::milliseconds timeout)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopLevel(Pid(), L"TrayIconWindow", nullptr, false)) != nullptr; }, timeout);
+    return found;
+}
+
+bool Program::Sync()
+{
+    DWORD_PTR result = 0;
+    const HWND target = TrayWindow();
+    return target && SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+}
+
+void Program::WaitReady()
+{
+    // The tray window comes last in building the window; two round trips through
+    // the queue make sure the creation handler is over and the loop runs.
+    Window();
+    TrayWindow();
+    Sync();
+    Sync();
+}
+
+void Program::TrayMouse(UINT mouseMessage)
+{
+    PostMessageW(TrayWindow(), kit::TrayIcon::kCallbackMessage, kit::TrayIcon::kIconId, mouseMessage);
+}
+
+void Program::TrayClick()
+{
+    TrayMouse(WM_LBUTTONDOWN);
+    TrayMouse(WM_LBUTTONUP);
+}
+
+void Program::TrayDoubleClick()
+{
+    TrayMouse(WM_LBUTTONDOWN);
+    TrayMouse(WM_LBUTTONUP);
+    TrayMouse(WM_LBUTTONDBLCLK);
+    TrayMouse(WM_LBUTTONUP);
+}
+
+bool Program::ChooseMenuItem(std::initializer_list<WPARAM> keys)
+{
+    TrayMouse(WM_RBUTTONUP);
+    const HWND menu = WaitMenu();
+    if (!menu) return false;
+    for (const WPARAM key : keys)
+        PostMessageW(menu, WM_KEYDOWN, key, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    return true;
+}
+
+bool Program::Quit(DWORD& exitCode)
+{
+    return ChooseMenuItem({VK_END}) && WaitForExit(exitCode);
+}
+
+HWND VisibleWindowOf(DWORD pid, const wchar_t* className)
+{
+    return FindTopLevel(pid, className, nullptr, true);
+}
+
+HWND Program::FindVisible(const wchar_t* className)
+{
+    return VisibleWindowOf(Pid(), className);
+}
+
+HWND Program::WaitVisible(const wchar_t* className, std::chrono::milliseconds timeout)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindVisible(className)) != nullptr; }, timeout);
+    return found;
+}
+
+Box Program::WaitMessageBox(std::chrono::milliseconds timeout)
+{
+    const HWND box = WaitVisible(L"#32770", timeout);
+    return box ? ReadMessageBox(box) : Box{};
+}
+
+namespace {
+
+BOOL CALLBACK ReadBoxChild(HWND child, LPARAM lParam)
+{
+    Box& box = *reinterpret_cast<Box*>(lParam);
+    wchar_t cls[64] = L"";
+    GetClassNameW(child, cls, 64);
+    const int id = GetDlgCtrlID(child);
+    if (_wcsicmp(cls, L"Button") == 0) ++box.buttons;
+    if (_wcsicmp(cls, L"Static") == 0 && id == 0xFFFF) box.text = TextOf(child);
+    if (_wcsicmp(cls, L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_ICON)) {
+        // The stop icon is the red one.
+        RECT r;
+        GetWindowRect(child, &r);
+        const HDC screen = GetDC(nullptr);
+        for (int y = r.top; y < r.bottom && !box.stopIcon; ++y)
+            for (int x = r.left; x < r.right && !box.stopIcon; ++x) {
+                const COLORREF c = GetPixel(screen, x, y);
+                box.stopIcon = GetRValue(c) > 180 && GetGValue(c) < 80 && GetBValue(c) < 80;
+            }
+        ReleaseDC(nullptr, screen);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+Box ReadMessageBox(HWND hwnd)
+{
+    Box box;
+    box.window = hwnd;
+    box.caption = TextOf(hwnd);
+    // Let the box paint its icon before looking at it.
+    std::this_thread::sleep_for(300ms);
+    EnumChildWindows(hwnd, &ReadBoxChild, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+void ClickOk(HWND box)
+{
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+HWND ShellTray()
+{
+    return FindWindowW(L"Shell_TrayWnd", nullptr);
+}
+
+POINT TrayCellCenter(int indexFromRight)
+{
+    RECT client{};
+    GetClientRect(ShellTray(), &client);
+    const int cell = GetSystemMetrics(SM_CXSMICON) + 4;
+    return {client.right - cell * indexFromRight - cell / 2, (client.bottom - client.top) / 2};
+}
+
+void ClickShellTray(POINT p)
+{
+    const HWND tray = ShellTray();
+    PostMessageW(tray, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageW(tray, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+}  // namespace drive

@@ -1,0 +1,102 @@
+#pragma once
+// Drives the real program from outside, as a user and Windows would: starts it
+// as a process, finds its windows, clicks its tray icon, reads its message boxes.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace drive {
+
+using namespace std::chrono_literals;
+
+// Polls until the condition holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// A fresh folder for one test, with blanks and non-ASCII letters in its path.
+std::wstring FreshFolder(const std::wstring& name);
+// Copies the program under test into folder; returns the copy's full path.
+std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeName = L"Ombrilune.exe");
+std::wstring ReadFileText(const std::wstring& path);  // UTF-8/ANSI file as UTF-16 (ASCII content)
+void WriteFileText(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+
+// True while some copy of the program holds its single-instance name.
+bool AnyCopyRunning();
+
+struct Box {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    int buttons = 0;      // buttons in the box
+    bool stopIcon = false;
+};
+
+// A command line to start as it stands, the way Windows runs one at log-on.
+struct CommandLine {
+    std::wstring text;
+};
+
+class Program {
+public:
+    explicit Program(const std::wstring& exePath, const std::wstring& arguments = L"");
+    explicit Program(const CommandLine& commandLine);
+    ~Program();  // a copy still running at the end of a test is killed
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    DWORD Pid() const { return pi_.dwProcessId; }
+    // Waits for the exit; returns false on time-out.
+    bool WaitForExit(DWORD& exitCode, std::chrono::milliseconds timeout = 10s);
+    bool Running() const;
+    void Kill();
+
+    // The window "Kalender" of this process (hidden ones too), waiting for it.
+    HWND Window(std::chrono::milliseconds timeout = 10s);
+    // The hidden window through which the tray icon talks to the shell.
+    HWND TrayWindow(std::chrono::milliseconds timeout = 10s);
+    // Waits until the program has finished starting and serves its message loop.
+    void WaitReady();
+
+    // The shell's notification about a mouse event on the icon.
+    void TrayMouse(UINT mouseMessage);
+    void TrayClick();        // press and release of the left button
+    void TrayDoubleClick();  // as the shell reports it: down, up, double click, up
+
+    // Opens the tray icon's menu and chooses an item with the keyboard: the keys
+    // move to it (VK_HOME first item, VK_END last, VK_DOWN next), Return chooses.
+    bool ChooseMenuItem(std::initializer_list<WPARAM> keys);
+    // "Beenden", then waits for the exit; false when the program did not end.
+    bool Quit(DWORD& exitCode);
+
+    // A visible window of the given class that belongs to this process.
+    HWND FindVisible(const wchar_t* className);
+    HWND WaitMenu() { return WaitVisible(L"#32768"); }
+    HWND WaitVisible(const wchar_t* className, std::chrono::milliseconds timeout = 10s);
+    Box WaitMessageBox(std::chrono::milliseconds timeout = 10s);
+
+    // Round trip through the program's message queue (waits until it is idle).
+    bool Sync();
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+// A visible top-level window of the given class that belongs to process pid.
+HWND VisibleWindowOf(DWORD pid, const wchar_t* className);
+Box ReadMessageBox(HWND box);
+void ClickOk(HWND box);
+
+// Normal (restored) bounds of a window, read in screen coordinates.
+RECT WindowRect(HWND hwnd);
+
+// The shell's taskbar of the virtual desktop and the rectangle of the icon at
+// position index from the right (0 = rightmost).
+HWND ShellTray();
+POINT TrayCellCenter(int indexFromRight);
+// Posts a left click to the taskbar's notification area, as the mouse would.
+void ClickShellTray(POINT clientPoint);
+
+}  // namespace drive
