@@ -31,17 +31,6 @@ std::wstring ThisExeFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-void RemoveTree(const std::wstring& folder)
-{
-    std::wstring from = folder;
-    from.push_back(L'\0');  // SHFileOperation wants a double NUL
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-}
-
 struct Search {
     DWORD pid;
     const wchar_t* className;
@@ -93,7 +82,8 @@ std::wstring FreshFolder(const std::wstring& name)
     const std::wstring root = std::wstring(temp) + L"Ombrilune Tests\\";
     CreateDirectoryW(root.c_str(), nullptr);
     const std::wstring folder = root + name + L" Kalender \u00DCbersicht\\";
-    RemoveTree(folder.substr(0, folder.size() - 1));
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(folder), ignored);
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -137,11 +127,20 @@ Program::Program(const std::wstring& exePath, const std::wstring& arguments)
 {
 }
 
-Program::Program(const CommandLine& commandLine)
+Program::Program(const CommandLine& commandLine, bool suspended)
 {
     std::wstring text = commandLine.text;
     STARTUPINFOW si{sizeof si};
-    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) pi_ = {};
+    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
+                        nullptr, &si, &pi_)) {
+        startError_ = GetLastError();
+        pi_ = {};
+    }
+}
+
+void Program::Resume()
+{
+    ResumeThread(pi_.hThread);
 }
 
 Program::~Program()

@@ -42,12 +42,16 @@ struct CommandLine {
 class Program {
 public:
     explicit Program(const std::wstring& exePath, const std::wstring& arguments = L"");
-    explicit Program(const CommandLine& commandLine);
+    explicit Program(const CommandLine& commandLine, bool suspended = false);
+    // Lets a program created suspended run.
+    void Resume();
     ~Program();  // a copy still running at the end of a test is killed
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     DWORD Pid() const { return pi_.dwProcessId; }
+    // Why CreateProcessW failed, 0 when the program started.
+    DWORD StartError() const { return startError_; }
     // Waits for the exit; returns false on time-out.
     bool WaitForExit(DWORD& exitCode, std::chrono::milliseconds timeout = 10s);
     bool Running() const;
@@ -82,6 +86,7 @@ public:
 
 private:
     PROCESS_INFORMATION pi_{};
+    DWORD startError_ = 0;
 };
 
 // A visible top-level window of the given class that belongs to process pid.

@@ -75,7 +75,8 @@ TEST_F(ProgramTest, TheIconComesBackWhenTheShellAnnouncesItself)
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
     ASSERT_TRUE(WaitUntil([] { return !TrayIconDrawn(); }));
 
-    for (int round = 0; round < 3; ++round) {
+    // The first time the icon is gone; after that the shell still has it.
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(::testing::Message() << "announcement " << round + 1);
         DWORD_PTR result;
         SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG,

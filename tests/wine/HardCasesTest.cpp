@@ -1,0 +1,149 @@
+// The days that go wrong: many copies at once, a deep folder with blanks and
+// umlauts beyond MAX_PATH, and a settings file shared with many other tools.
+#include "ProgramFixture.h"
+
+#include <memory>
+#include <vector>
+
+using namespace drive;
+
+namespace {
+
+std::wstring Value(const std::wstring& ini, const wchar_t* section, const wchar_t* key)
+{
+    wchar_t buffer[256] = L"";
+    GetPrivateProfileStringW(section, key, L"<missing>", buffer, 256, ini.c_str());
+    return buffer;
+}
+
+std::wstring RunValueData()
+{
+    wchar_t buffer[4096] = L"";
+    DWORD bytes = sizeof buffer;
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Ombrilune", RRF_RT_REG_SZ,
+                 nullptr, buffer, &bytes);
+    return buffer;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, OfTwentyCopiesStartedAtOnceExactlyOneKeepsRunning)
+{
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::string settings = "[Window]\r\nLeft=111\r\nTop=122\r\nWidth=433\r\nHeight=244\r\n[Start]\r\nWindowstart=0\r\n";
+    WriteFileText(ini, settings);
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        std::vector<std::unique_ptr<Program>> copies;
+        for (int i = 0; i < 20; ++i)
+            copies.push_back(std::make_unique<Program>(CommandLine{L"\"" + exe + L"\""}, /*suspended=*/true));
+        for (auto& copy : copies) copy->Resume();  // as close to the same moment as it gets
+
+        Program* survivor = nullptr;
+        int ended = 0;
+        for (auto& copy : copies) {
+            DWORD code = 99;
+            if (copy->WaitForExit(code, 20s)) {
+                EXPECT_EQ(code, 0u) << "a copy that gave way did not exit with 0";
+                ++ended;
+            } else if (!survivor) {
+                survivor = copy.get();
+            }
+        }
+        EXPECT_EQ(ended, 19) << "exactly one copy must keep running";
+        ASSERT_TRUE(survivor);
+        survivor->WaitReady();
+        DWORD code = 99;
+        ASSERT_TRUE(survivor->Quit(code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(ReadFileText(ini), std::wstring(settings.begin(), settings.end())) << "the settings were disturbed";
+    }
+}
+
+// Windows (and Wine) start no program whose path is longer than MAX_PATH:
+// CreateProcessW answers ERROR_PATH_NOT_FOUND. So the deepest folder a user
+// can run the program from is one just below that limit.
+TEST_F(ProgramTest, WorksFromADeepFolderWithBlanksAndUmlauts)
+{
+    const std::wstring name = L"Ombrilune.exe";
+    std::wstring deep = folder;
+    for (const wchar_t* level : {L"Ein ziemlich langer Ordner f\u00FCr \u00C4rger und \u00D6de\\", L"Noch einer\\",
+                                 L"\u00DCberall Umlaute\\", L"Kalender\\"}) {
+        if (deep.size() + wcslen(level) + name.size() >= MAX_PATH) break;
+        deep += level;
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    deep += std::wstring(MAX_PATH - 1 - deep.size() - name.size() - 1, L'x') + L"\\";  // up to the limit
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring deepExe = InstallProgram(deep, name);
+    ASSERT_TRUE(FileExists(deepExe));
+    ASSERT_EQ(deepExe.size(), static_cast<size_t>(MAX_PATH - 1));
+    const std::wstring ini = deep + L"Ombrilune.ini";
+    WriteFileText(ini, "[Window]\r\nLeft=40\r\nTop=50\r\nWidth=420\r\nHeight=230\r\n");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Ombrilune");
+
+    {
+        Program program(deepExe, L"a");
+        ASSERT_EQ(program.StartError(), 0u) << "could not start " << Narrow(deepExe);
+        program.WaitReady();
+        ASSERT_TRUE(program.Running());
+        program.TrayClick();
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Window()) && !IsIconic(program.Window()); }));
+        const RECT r = WindowRect(program.Window());
+        EXPECT_EQ(r.left, 40) << "the settings beside the exe were not read";
+        EXPECT_EQ(r.right - r.left, 420);
+
+        ASSERT_TRUE(program.ChooseMenuItem({VK_HOME, VK_DOWN}));  // Mit Windows starten
+        ASSERT_TRUE(WaitUntil([] { return !RunValueData().empty(); }));
+        EXPECT_EQ(RunValueData(), L"\"" + deepExe + L"\" a");
+        EXPECT_TRUE(WaitUntil([&] { return Value(ini, L"Start", L"Windowstart") == L"1"; }))
+            << "the settings beside the exe were not written";
+        EXPECT_FALSE(program.FindVisible(L"#32770")) << "an error was reported";
+        DWORD code = 99;
+        ASSERT_TRUE(program.Quit(code));
+    }
+    {
+        Program atLogOn(CommandLine{RunValueData()});
+        atLogOn.WaitReady();
+        EXPECT_TRUE(atLogOn.Running());
+        EXPECT_FALSE(IsWindowVisible(atLogOn.Window()));
+        DWORD code = 99;
+        ASSERT_TRUE(atLogOn.Quit(code));
+    }
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Ombrilune");
+}
+
+TEST_F(ProgramTest, TenThousandSectionsOfOtherToolsStayAsTheyAre)
+{
+    std::string others;
+    for (int i = 0; i < 10000; ++i)
+        others += "[Tool" + std::to_string(i) + "]\r\nKey=Value " + std::to_string(i) + "\r\n";
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    WriteFileText(ini, others + "[Window]\r\nLeft=60\r\nTop=70\r\nWidth=430\r\nHeight=240\r\n[Start]\r\nWindowstart=1\r\n");
+
+    Program program(exe, L"a");
+    program.WaitReady();
+    const HWND window = program.Window();
+    program.TrayClick();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }));
+    const RECT r = WindowRect(window);
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right - r.left, 430);
+    EXPECT_EQ(r.bottom - r.top, 240);
+
+    SetWindowPos(window, nullptr, 80, 90, 450, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    program.Sync();
+
+    const std::wstring text = ReadFileText(ini);
+    const std::wstring expected = std::wstring(others.begin(), others.end()) +
+                                  L"[Window]\r\nLeft=80\r\nTop=90\r\nWidth=450\r\nHeight=260\r\n[Start]\r\nWindowstart=1\r\n";
+    EXPECT_EQ(text.substr(0, others.size()), std::wstring(others.begin(), others.end()))
+        << "the other tools' sections changed";
+    EXPECT_EQ(text, expected);
+    DWORD code = 99;
+    ASSERT_TRUE(program.Quit(code));
+}
