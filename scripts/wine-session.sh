@@ -26,10 +26,12 @@ wine_session() {
     fi
     # A virtual desktop has a taskbar and a notification area of its own, and
     # hiding a window costs no 2 s wait there as it does on a bare X screen.
-    local desktop=Default
-    [ "$mode" = desktop ] || desktop=
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop" /f >/dev/null 2>&1
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    if [ "$mode" = desktop ]; then
+        "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+        "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    else
+        "$WINE64" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+    fi
     wineserver -k 2>/dev/null || true  # a running desktop would keep the old setting
     wineserver -p
     # Start Wine's own services now, with no pipe of ours inherited: a service

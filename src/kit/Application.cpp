@@ -94,6 +94,7 @@ void Application::HandleException() noexcept
 
 void Application::ShowError(const std::wstring& message) noexcept
 {
+    if (sessionEnding_) return;
     try {
         const std::wstring text = rules::ErrorReportText(message);
         MessageBoxW(GetActiveWindow(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);

@@ -54,6 +54,9 @@ public:
     // owned by the active window, with the title as caption and the stop icon.
     void HandleException() noexcept;
     void ShowError(const std::wstring& message) noexcept;
+    // While Windows ends the session no message box may hold it up: errors
+    // are then not shown.
+    void SetSessionEnding(bool ending) noexcept { sessionEnding_ = ending; }
 
 private:
     void AddForm(std::unique_ptr<Form> form) noexcept;
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<Form> mainForm_;
     std::wstring title_;
     HICON icon_ = nullptr;
+    bool sessionEnding_ = false;
 };
 
 // The program's one application object.

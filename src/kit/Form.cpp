@@ -222,12 +222,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_QUERYENDSESSION: {
         // The form goes away as on any close request, but never vetoes the end of
-        // the session: a tray program must not hold up the user's log-off.
+        // the session, nor holds it up with a message: a tray program must not
+        // stand in the way of the user's log-off.
+        App.SetSessionEnding(true);
         bool canClose = true;
-        if (OnCloseQuery) OnCloseQuery(canClose);
+        if (OnCloseQuery) Guarded([&] { OnCloseQuery(canClose); });
         return TRUE;
     }
     case WM_ENDSESSION:
+        App.SetSessionEnding(wParam != FALSE);  // cancelled: errors are shown again
         // The session ends: no close event, just leave.
         if (wParam && App.MainForm() == this) App.Terminate();
         return 0;

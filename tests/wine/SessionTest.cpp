@@ -61,6 +61,20 @@ TEST_F(ProgramTest, TheEndOfTheSessionIsNotBlockedAndEndsTheProgram)
     }
 }
 
+TEST_F(ProgramTest, AnUnwritableSettingsFileDoesNotHoldUpTheEndOfTheSession)
+{
+    ASSERT_TRUE(CreateDirectoryW((folder + L"Ombrilune.ini").c_str(), nullptr));  // every save fails
+    Program program(exe);
+    program.WaitReady();
+    program.TrayClick();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Window()) && !IsIconic(program.Window()); }));
+
+    EXPECT_EQ(RunAndWait(L"wineboot.exe --end-session"), 0u) << "the session end was held up or vetoed";
+    DWORD code = 99;
+    ASSERT_TRUE(program.WaitForExit(code)) << "the program outlived the session";
+    EXPECT_EQ(code, 0u);
+}
+
 TEST_F(ProgramTest, TheIconComesBackWhenTheShellAnnouncesItself)
 {
     Program program(exe, L"a");
