@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the program and the bare baseline and measures them against each other
+# under Wine, in a virtual desktop of a prefix of its own (build/wine-bench):
+# start-up, second copy, memory, idle cost, a crowded settings file, exe sizes.
+#   bash bench/run.sh [RUNS]   (20 by default: fewer leave the start-up ratio to chance)
+# Only the 64-bit build runs where the kernel cannot run 32-bit programs; the
+# shipped 32-bit exe is built for its size.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+for preset in x86_64-w64-mingw32 i686-w64-mingw32; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target Ombrilune Baseline Measure >/dev/null
+done
+
+source scripts/wine-session.sh
+wine_session "$PWD/build/wine-bench" desktop
+
+bin=build/x86_64-w64-mingw32/bin
+"$WINE64" "$bin/Measure.exe" "$bin/Ombrilune.exe" "$bin/Baseline.exe" "${1:-20}"
+
+echo
+echo "Stripped release exes (limit 256 KB):"
+for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
+    for exe in Ombrilune Baseline; do
+        bytes=$(stat -c %s "build/$preset/bin/$exe.exe")
+        verdict=""
+        [ "$exe" = Ombrilune ] && { [ "$bytes" -le 262144 ] && verdict=ok || verdict=MISSED; }
+        awk -v p="$preset" -v e="$exe.exe" -v b="$bytes" -v v="$verdict" \
+            'BEGIN { printf "  %-18s %-14s %8d bytes %7.1f KB  %s\n", p, e, b, b / 1024, v }'
+    done
+done
