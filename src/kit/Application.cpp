@@ -33,7 +33,7 @@ void Application::Run()
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (PreviewKey(msg)) continue;
+        PreviewKey(msg);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -43,15 +43,13 @@ void Application::Run()
     mainForm_.reset();
 }
 
-bool Application::PreviewKey(const MSG& msg)
+void Application::PreviewKey(const MSG& msg)
 {
-    if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) return false;
-    if (!mainForm_ || !mainForm_->Handle()) return false;
+    if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) return;
     const HWND form = mainForm_->Handle();
-    if (msg.hwnd != form && !IsChild(form, msg.hwnd)) return false;
+    if (!form || (msg.hwnd != form && !IsChild(form, msg.hwnd))) return;
     // The form sees the key before the focused control; the key is passed on unchanged.
     Guarded([&] { mainForm_->KeyUp(msg); });
-    return false;
 }
 
 void Application::Terminate() noexcept

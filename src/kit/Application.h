@@ -60,7 +60,7 @@ public:
 
 private:
     void AddForm(std::unique_ptr<Form> form) noexcept;
-    bool PreviewKey(const MSG& msg);
+    void PreviewKey(const MSG& msg);
 
     std::unique_ptr<Form> mainForm_;
     std::wstring title_;
