@@ -236,6 +236,17 @@ bool Program::Quit(DWORD& exitCode)
     return ChooseMenuItem({VK_END}) && WaitForExit(exitCode);
 }
 
+RECT Program::OpenFromTray()
+{
+    const HWND window = Window();
+    TrayClick();
+    // Seen from outside, a restore can end before the window has left the
+    // minimized position (-32000): wait for the move too.
+    WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window) && WindowRect(window).left != -32000; });
+    Sync();
+    return WindowRect(window);
+}
+
 HWND VisibleWindowOf(DWORD pid, const wchar_t* className)
 {
     return FindTopLevel(pid, className, nullptr, true);

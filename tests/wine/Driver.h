@@ -68,6 +68,8 @@ public:
     void TrayMouse(UINT mouseMessage);
     void TrayClick();        // press and release of the left button
     void TrayDoubleClick();  // as the shell reports it: down, up, double click, up
+    // Clicks the tray icon and returns the window's rectangle once restored.
+    RECT OpenFromTray();
 
     // Opens the tray icon's menu and chooses an item with the keyboard: the keys
     // move to it (VK_HOME first item, VK_END last, VK_DOWN next), Return chooses.

@@ -88,9 +88,7 @@ TEST_F(ProgramTest, WorksFromADeepFolderWithBlanksAndUmlauts)
         ASSERT_EQ(program.StartError(), 0u) << "could not start " << Narrow(deepExe);
         program.WaitReady();
         ASSERT_TRUE(program.Running());
-        program.TrayClick();
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(program.Window()) && !IsIconic(program.Window()); }));
-        const RECT r = WindowRect(program.Window());
+        const RECT r = program.OpenFromTray();
         EXPECT_EQ(r.left, 40) << "the settings beside the exe were not read";
         EXPECT_EQ(r.right - r.left, 420);
 
@@ -125,9 +123,7 @@ TEST_F(ProgramTest, TenThousandSectionsOfOtherToolsStayAsTheyAre)
     Program program(exe, L"a");
     program.WaitReady();
     const HWND window = program.Window();
-    program.TrayClick();
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }));
-    const RECT r = WindowRect(window);
+    const RECT r = program.OpenFromTray();
     EXPECT_EQ(r.left, 60);
     EXPECT_EQ(r.top, 70);
     EXPECT_EQ(r.right - r.left, 430);

@@ -24,11 +24,7 @@ Bounds DefaultBounds()
 // Opens the window from the tray and reads where it is once it has settled.
 Bounds ShownBounds(Program& program)
 {
-    const HWND window = program.Window();
-    program.TrayClick();
-    WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window) && WindowRect(window).left != -32000; });
-    program.Sync();
-    const RECT r = WindowRect(window);
+    const RECT r = program.OpenFromTray();
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
