@@ -14,19 +14,36 @@ void ProgramTest::SetUp()
     exe = drive::InstallProgram(folder);
 }
 
-SYSTEMTIME CalendarDate(drive::Program& program)
+namespace {
+
+// Asks the calendar a question whose answer it writes into memory: it can
+// only write into its own process, so lend it a buffer there.
+template <class T>
+T AskCalendar(drive::Program& program, UINT message)
 {
-    // The calendar answers into its own process's memory: lend it a buffer there.
-    SYSTEMTIME date{};
+    T answer{};
     const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
     const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, program.Pid());
-    if (!calendar || !process) return date;
-    void* remote = VirtualAllocEx(process, nullptr, sizeof date, MEM_COMMIT, PAGE_READWRITE);
-    SendMessageW(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(remote));
-    ReadProcessMemory(process, remote, &date, sizeof date, nullptr);
+    if (!calendar || !process) return answer;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof answer, MEM_COMMIT, PAGE_READWRITE);
+    SendMessageW(calendar, message, 0, reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process, remote, &answer, sizeof answer, nullptr);
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
-    return date;
+    return answer;
+}
+
+}  // namespace
+
+SYSTEMTIME CalendarDate(drive::Program& program)
+{
+    return AskCalendar<SYSTEMTIME>(program, MCM_GETCURSEL);
+}
+
+SIZE CalendarMinimum(drive::Program& program)
+{
+    const RECT r = AskCalendar<RECT>(program, MCM_GETMINREQRECT);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 std::string Narrow(const std::wstring& text)

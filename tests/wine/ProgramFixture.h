@@ -15,8 +15,10 @@ protected:
     std::wstring exe;
 };
 
-// Today's date as the calendar of a running program shows it.
+// The date the calendar of a running program shows as selected.
 SYSTEMTIME CalendarDate(drive::Program& program);
+// The room the calendar needs for one month, as it says itself.
+SIZE CalendarMinimum(drive::Program& program);
 
 std::string Narrow(const std::wstring& text);
 

@@ -127,3 +127,27 @@ TEST_F(ProgramTest, BeendenEndsTheProgramFromTheTrayWithoutShowingTheWindow)
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(everShown) << "the window was shown on the way out";
 }
+
+TEST_F(ProgramTest, TheCalendarFillsTheWindowWhichKeepsAtLeastOneMonth)
+{
+    Program program(exe, L"a");
+    program.WaitReady();
+    const HWND window = program.Window();
+    const HWND calendar = GetWindow(window, GW_CHILD);
+    program.OpenFromTray();
+
+    for (const SIZE size : {SIZE{520, 330}, SIZE{60, 40}}) {
+        SCOPED_TRACE(::testing::Message() << "sized to " << size.cx << "x" << size.cy);
+        SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Sync();
+        RECT client, cal;
+        GetClientRect(window, &client);
+        GetClientRect(calendar, &cal);
+        EXPECT_EQ(cal.right, client.right) << "the calendar does not follow the window's width";
+        EXPECT_EQ(cal.bottom, client.bottom) << "the calendar does not follow the window's height";
+        const SIZE needed = CalendarMinimum(program);
+        ASSERT_GT(needed.cx, 0);
+        EXPECT_GE(client.right, needed.cx) << "narrower than one month";
+        EXPECT_GE(client.bottom, needed.cy) << "lower than one month";
+    }
+}
