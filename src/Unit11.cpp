@@ -28,12 +28,14 @@ void TForm11::FormCreate()
         PutIntoTray();
     }
 
-    // The window is still hidden: it simply takes its place and size.
+    // The window is still hidden: it simply takes its place and size, in one
+    // move rather than four (each would lay the calendar out anew).
     const kit::IniFile ini(SettingsFile());
-    SetLeft(ini.ReadInteger(L"Window", L"Left", kit::Screen::Width() - 405));
-    SetTop(ini.ReadInteger(L"Window", L"Top", kit::Screen::Height() - 240));
-    SetWidth(ini.ReadInteger(L"Window", L"Width", 408));
-    SetHeight(ini.ReadInteger(L"Window", L"Height", 201));
+    const int left = ini.ReadInteger(L"Window", L"Left", kit::Screen::Width() - 405);
+    const int top = ini.ReadInteger(L"Window", L"Top", kit::Screen::Height() - 240);
+    const int width = ini.ReadInteger(L"Window", L"Width", 408);
+    const int height = ini.ReadInteger(L"Window", L"Height", 201);
+    SetBounds({left, top, left + width, top + height});
     // Only a click runs the item's handler: start-up leaves the registry alone.
     MitWindowsstarten1.SetChecked(ini.ReadBool(L"Start", L"Windowstart", false));
 }
@@ -105,10 +107,11 @@ void TForm11::SetAutostart(const std::wstring& Path, const std::wstring& Name, b
 void TForm11::SaveWindowSettings()
 {
     // Normal bounds: while minimized the restored ones, while hidden the last ones.
+    const RECT bounds = Bounds();
     kit::IniFile ini(SettingsFile());
-    ini.WriteInteger(L"Window", L"Left", Left());
-    ini.WriteInteger(L"Window", L"Top", Top());
-    ini.WriteInteger(L"Window", L"Width", Width());
-    ini.WriteInteger(L"Window", L"Height", Height());
+    ini.WriteInteger(L"Window", L"Left", bounds.left);
+    ini.WriteInteger(L"Window", L"Top", bounds.top);
+    ini.WriteInteger(L"Window", L"Width", bounds.right - bounds.left);
+    ini.WriteInteger(L"Window", L"Height", bounds.bottom - bounds.top);
     ini.WriteBool(L"Start", L"Windowstart", MitWindowsstarten1.Checked());
 }

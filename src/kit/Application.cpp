@@ -20,7 +20,6 @@ void Application::Initialize()
 
 void Application::AddForm(std::unique_ptr<Form> form) noexcept
 {
-    if (mainForm_) return;  // the program has one form: the first is the main form
     mainForm_ = std::move(form);
     if (MainFormOnTaskBar) mainForm_->SetAppWindow();
     Guarded([&] { mainForm_->DoCreate(); });

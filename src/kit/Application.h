@@ -26,12 +26,14 @@ public:
     // Cleared by a form that starts hidden: Run then shows nothing.
     bool ShowMainForm = true;
 
-    // Builds a form from its design, runs its creation handler (an error there is
-    // reported and the form is kept) and makes the first form the main form. A
-    // form that cannot be built is reported, and Run then has nothing to run.
+    // Builds the main form from its design and runs its creation handler (an
+    // error there is reported and the form is kept). The program has one form:
+    // a second call changes nothing. A form that cannot be built is reported,
+    // and Run then has nothing to run.
     template <class F>
     void CreateForm(F*& reference) noexcept
     {
+        if (mainForm_) return;
         std::unique_ptr<F> form;
         if (!Guarded([&] { form = std::make_unique<F>(); })) return;
         reference = form.get();

@@ -153,46 +153,6 @@ void Form::SetBounds(const RECT& bounds)
     SetWindowPlacement(Handle(), &wp);
 }
 
-int Form::Width() const
-{
-    const RECT r = Bounds();
-    return r.right - r.left;
-}
-
-int Form::Height() const
-{
-    const RECT r = Bounds();
-    return r.bottom - r.top;
-}
-
-void Form::SetLeft(int value)
-{
-    RECT r = Bounds();
-    OffsetRect(&r, value - r.left, 0);
-    SetBounds(r);
-}
-
-void Form::SetTop(int value)
-{
-    RECT r = Bounds();
-    OffsetRect(&r, 0, value - r.top);
-    SetBounds(r);
-}
-
-void Form::SetWidth(int value)
-{
-    RECT r = Bounds();
-    r.right = r.left + value;
-    SetBounds(r);
-}
-
-void Form::SetHeight(int value)
-{
-    RECT r = Bounds();
-    r.bottom = r.top + value;
-    SetBounds(r);
-}
-
 void Form::KeyUp(const MSG& msg)
 {
     if (!keyPreview_ || !OnKeyUp) return;

@@ -56,14 +56,6 @@ public:
     // The normal (restored) bounds in screen pixels, frame included.
     RECT Bounds() const;
     void SetBounds(const RECT& bounds);
-    int Left() const { return Bounds().left; }
-    int Top() const { return Bounds().top; }
-    int Width() const;
-    int Height() const;
-    void SetLeft(int value);
-    void SetTop(int value);
-    void SetWidth(int value);
-    void SetHeight(int value);
 
     HFONT Font() const noexcept { return font_.get(); }
     // Child controls in tab order; the first gets the focus.

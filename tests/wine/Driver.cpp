@@ -1,12 +1,9 @@
 #include "Driver.h"
 
-#include <shellapi.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 #include "kit/TrayIcon.h"
 
