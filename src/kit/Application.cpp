@@ -56,6 +56,31 @@ void Application::Terminate() noexcept
     PostQuitMessage(0);
 }
 
+namespace {
+
+BOOL CALLBACK TellSessionEnd(HWND hwnd, LPARAM told)
+{
+    if (hwnd != reinterpret_cast<HWND>(told)) SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+void Application::EndSession(HWND told) noexcept
+{
+    if (sessionEnded_) return;  // one of the windows told below
+    sessionEnded_ = true;
+    sessionEnding_ = true;
+    // Windows may end the process at any moment once the end is answered, and
+    // a modal loop we may be in (an open menu, a message box, the user moving
+    // the window) would keep our own loop from ever seeing a quit message. So
+    // the program ends right here: the settings were saved when the session
+    // asked, and each of our windows tidies up first (the tray icon leaves
+    // the notification area).
+    EnumThreadWindows(GetCurrentThreadId(), &TellSessionEnd, reinterpret_cast<LPARAM>(told));
+    ExitProcess(0);
+}
+
 void Application::BringToFront() noexcept
 {
     if (!mainForm_ || !mainForm_->Handle()) return;

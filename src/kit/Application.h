@@ -59,6 +59,10 @@ public:
     // While Windows ends the session no message box may hold it up: errors
     // are then not shown.
     void SetSessionEnding(bool ending) noexcept { sessionEnding_ = ending; }
+    // The session ends for good and window `told` has heard it: the program's
+    // other windows hear it too, then the process ends with exit code 0,
+    // whatever it was doing. Returns only to the windows it tells.
+    void EndSession(HWND told) noexcept;
 
 private:
     void AddForm(std::unique_ptr<Form> form) noexcept;
@@ -68,6 +72,7 @@ private:
     std::wstring title_;
     HICON icon_ = nullptr;
     bool sessionEnding_ = false;
+    bool sessionEnded_ = false;
 };
 
 // The program's one application object.

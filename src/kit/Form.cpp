@@ -190,9 +190,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_ENDSESSION:
-        App.SetSessionEnding(wParam != FALSE);  // cancelled: errors are shown again
-        // The session ends: no close event, just leave.
-        if (wParam && App.MainForm() == this) App.Terminate();
+        // Cancelled: errors are shown again. Ended: no close event; the
+        // application ends the program once this message is handled.
+        if (!wParam) App.SetSessionEnding(false);
         return 0;
     case WM_SIZE:
         if (Visible()) {

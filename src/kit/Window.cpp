@@ -53,6 +53,8 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     // A handler that failed has been reported; answering 0 keeps Windows from acting
     // on the message (WM_CLOSE must not fall through to DestroyWindow).
     Guarded([&] { result = self->HandleMessage(message, wParam, lParam); });
+    // Once this window has done its part, the end of the session ends the program.
+    if (message == WM_ENDSESSION && wParam) App.EndSession(hwnd);
     return result;
 }
 

@@ -4,6 +4,10 @@
 
 #include <shellapi.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "kit/TrayIcon.h"
 
 using namespace drive;
@@ -42,6 +46,35 @@ DWORD RunAndWait(std::wstring commandLine)
     return code;
 }
 
+BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM lParam)
+{
+    auto& found = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == found.first) found.second.push_back(hwnd);
+    return TRUE;
+}
+
+// Ends the session for one process as Windows does: it asks each top-level
+// window, then tells each one that the session ends. Unlike wineboot, nothing
+// ends the process afterwards: the program must end by itself. True when no
+// window vetoed.
+bool EndSession(DWORD pid)
+{
+    std::pair<DWORD, std::vector<HWND>> windows{pid, {}};
+    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&windows));
+    bool agreed = true;
+    for (const HWND w : windows.second) {
+        DWORD_PTR answer = FALSE;
+        agreed &= SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) && answer;
+    }
+    for (const HWND w : windows.second) {
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(w, WM_ENDSESSION, agreed, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+    return agreed;
+}
+
 }  // namespace
 
 TEST_F(ProgramTest, TheEndOfTheSessionIsNotBlockedAndEndsTheProgram)
@@ -73,6 +106,53 @@ TEST_F(ProgramTest, AnUnwritableSettingsFileDoesNotHoldUpTheEndOfTheSession)
     DWORD code = 99;
     ASSERT_TRUE(program.WaitForExit(code)) << "the program outlived the session";
     EXPECT_EQ(code, 0u);
+}
+
+TEST_F(ProgramTest, TheEndOfTheSessionEndsTheProgramWhateverModalLoopItIsIn)
+{
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const struct {
+        const char* name;
+        bool unwritable;                        // every save fails and is reported
+        std::function<void(Program&)> enter;    // opens the modal loop
+        std::function<bool(Program&)> inLoop;   // true once it is open
+    } cases[] = {
+        {"the tray icon's menu is open", false, [](Program& p) { p.TrayMouse(WM_RBUTTONUP); },
+         [](Program& p) { return p.FindVisible(L"#32768") != nullptr; }},
+        {"an error message box is open", true, [](Program& p) { PostMessageW(p.Window(), WM_CLOSE, 0, 0); },
+         [](Program& p) { return p.FindVisible(L"#32770") != nullptr; }},
+        {"the user moves the window", false,
+         [](Program& p) { PostMessageW(p.Window(), WM_SYSCOMMAND, SC_MOVE, 0); },
+         [](Program& p) {
+             GUITHREADINFO info{sizeof info};
+             return GetGUIThreadInfo(GetWindowThreadProcessId(p.Window(), nullptr), &info) &&
+                    (info.flags & GUI_INMOVESIZE);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDirectoryW(ini.c_str());
+        DeleteFileW(ini.c_str());
+        if (c.unwritable) {
+            ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+        }
+
+        Program program(exe, L"a");
+        program.WaitReady();
+        program.OpenFromTray();  // shown: the query puts it away and saves
+        ASSERT_TRUE(WaitUntil(TrayIconDrawn)) << "no icon in the notification area";
+        c.enter(program);
+        ASSERT_TRUE(WaitUntil([&] { return c.inLoop(program); })) << "the modal loop did not open";
+
+        EXPECT_TRUE(EndSession(program.Pid())) << "the program vetoed the end of the session";
+        DWORD code = 99;
+        ASSERT_TRUE(program.WaitForExit(code)) << "the program outlived the session";
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(WaitUntil([] { return !TrayIconDrawn(); })) << "the icon stayed behind";
+        if (!c.unwritable) {
+            EXPECT_NE(ReadFileText(ini).find(L"[Window]"), std::wstring::npos) << "the settings were not saved";
+        }
+    }
 }
 
 TEST_F(ProgramTest, TheIconComesBackWhenTheShellAnnouncesItself)
