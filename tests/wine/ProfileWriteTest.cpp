@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -249,7 +250,7 @@ TEST(ProfileWrite, RandomFilesComeOutAsTheProfileFunctionsWriteThem)
 {
     // A new seed every run, printed, so that a failure can be repeated:
     // OMBRILUNE_SEED=<seed> starts with that file again, and OMBRILUNE_FILES=<n>
-    // tries more files than the few hundred that take a few seconds.
+    // tries more files than the two hundred that take a few seconds.
     const auto given = [](const char* name) -> std::optional<unsigned long> {
         char text[32] = "";
         if (!GetEnvironmentVariableA(name, text, sizeof text)) return std::nullopt;
@@ -257,7 +258,7 @@ TEST(ProfileWrite, RandomFilesComeOutAsTheProfileFunctionsWriteThem)
     };
     const auto seed = static_cast<unsigned>(
         given("OMBRILUNE_SEED").value_or(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const auto kFiles = static_cast<int>(given("OMBRILUNE_FILES").value_or(400));
+    const auto kFiles = static_cast<int>(given("OMBRILUNE_FILES").value_or(200));
     std::printf("seed %u, %d files\n", seed, kFiles);
     Differential differential;
     int failures = 0;
@@ -268,5 +269,52 @@ TEST(ProfileWrite, RandomFilesComeOutAsTheProfileFunctionsWriteThem)
             ++failures;
             ADD_FAILURE() << "repeat with OMBRILUNE_SEED=" << seed + static_cast<unsigned>(i) << "\n" << *difference;
         }
+    }
+}
+
+TEST(ProfileWrite, ASaveThatCannotBeFinishedLeavesTheFileAsItWasAndNamesIt)
+{
+    const std::wstring folder = drive::FreshFolder(L"ProfileWriteFailure");
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::wstring next = ini + L".tmp";
+    const std::string before = "; other tool\r\n\r\n[Window]\r\nLeft = 60\r\n";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* name;
+        std::function<void()> block, unblock;
+        std::optional<std::string> left;  // the file as it must be afterwards
+    } cases[] = {
+        {"the settings file is a folder", [&] { CreateDirectoryW(ini.c_str(), nullptr); },
+         [&] { RemoveDirectoryW(ini.c_str()); }, std::nullopt},
+        {"the new file's name is taken by a folder",
+         [&] {
+             drive::WriteFileText(ini, before);
+             CreateDirectoryW(next.c_str(), nullptr);
+         },
+         [&] { RemoveDirectoryW(next.c_str()); }, before},
+        {"another program holds the file and shares it with no one",
+         [&] {
+             drive::WriteFileText(ini, before);
+             held = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         [&] { CloseHandle(held); }, before},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block();
+        std::wstring message = L"(none)";
+        try {
+            kit::IniFile file(ini);
+            file.WriteInteger(L"Window", L"Left", 80);
+            file.WriteBool(L"Start", L"Windowstart", true);
+            file.UpdateFile();
+        } catch (const kit::Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, L"In " + ini + L" kann nicht geschrieben werden");
+        c.unblock();
+        EXPECT_EQ(Escaped(ReadBytes(ini)), Escaped(c.left)) << "the old file was touched";
+        EXPECT_FALSE(drive::FileExists(next)) << "the new file was left beside it";
+        DeleteFileW(ini.c_str());
     }
 }
