@@ -19,6 +19,8 @@ namespace {
 constexpr int kIdleRuns = 5;  // of each program: the idle figures take 10 s a start
 constexpr DWORD kIdleMs = 10000;
 constexpr int kToolSections = 10000;
+constexpr std::size_t kBigFileBytes = 50u << 20;
+constexpr int kBigFileRuns = 3;  // each start and save moves 50 MB
 constexpr DWORD kPollMs = 2;  // fine enough for the figure, light enough for the wineserver
 constexpr UINT kTrayCallback = WM_APP + 1;
 constexpr double kMaxExeKb = 256;
@@ -102,6 +104,21 @@ std::string ToolSections()
     char section[64];
     for (int i = 0; i < kToolSections; ++i) {
         std::snprintf(section, sizeof section, "[Tool%05d]\r\nKey=Value\r\n", i);
+        text += section;
+    }
+    return text;
+}
+
+// Other tools' sections up to 50 MB, in the form the profile functions write.
+std::string BigToolSections()
+{
+    std::string text;
+    text.reserve(kBigFileBytes + 256);
+    char section[160];
+    for (int i = 0; text.size() < kBigFileBytes; ++i) {
+        std::snprintf(section, sizeof section,
+                      "[Tool%07d]\r\nPath=C:\\Programs\\Tool%07d\\tool.exe\r\nColour=12632256\r\nRecent=%d\r\n", i,
+                      i, i * 7);
         text += section;
     }
     return text;
@@ -306,6 +323,32 @@ void Cycle(Subject& s, bool idle, bool switchesCounted)
     End(s, process, window);
 }
 
+struct Crowded {
+    Samples load, save;
+};
+
+// Starts the program on a settings file crowded by other tools and puts its
+// window away: the start reads the file, the put-away writes it.
+Crowded MeasureCrowded(Subject& s, const std::wstring& folderPath, const std::string& others, int runs)
+{
+    Crowded c;
+    const std::wstring folder = FreshFolder(folderPath);
+    const std::wstring installed = Install(s.exe.c_str(), folder, L"Ombrilune.exe");
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::string text = others + kOwnSections;
+    for (int i = 0; i < runs; ++i) {
+        WriteText(ini, text);
+        Process process;
+        const HWND window = StartToReady(process, installed, s.caption, c.load);
+        c.save.push_back(PutAwayMs(window, ini));
+        End(s, process, window);
+        if (FileSize(ini) + 64 < text.size()) Fail("the save lost other tools' sections");
+        std::printf("%.1f MB settings run %d/%d: start %.1f ms, save %.1f ms\n", double(text.size()) / (1 << 20), i + 1,
+                    runs, c.load.back(), c.save.back());
+    }
+    return c;
+}
+
 // ---- the table
 
 struct Stats {
@@ -391,20 +434,8 @@ int wmain(int argc, wchar_t** argv)
     }
 
     // Other tools' sections before the program's own, as in a shared settings file.
-    Samples load, save;
-    const std::wstring bigFolder = FreshFolder(root + L"A with 10000 sections");
-    const std::wstring bigExe = Install(argv[1], bigFolder, L"Ombrilune.exe");
-    const std::wstring bigIni = bigFolder + L"Ombrilune.ini";
-    const std::string big = ToolSections() + kOwnSections;
-    for (int i = 0; i < runs; ++i) {
-        WriteText(bigIni, big);
-        Process process;
-        const HWND window = StartToReady(process, bigExe, a.caption, load);
-        save.push_back(PutAwayMs(window, bigIni));
-        End(a, process, window);
-        if (FileSize(bigIni) + 64 < big.size()) Fail("the save lost other tools' sections");
-        std::printf("settings run %d/%d: start %.1f ms, save %.1f ms\n", i + 1, runs, load.back(), save.back());
-    }
+    const Crowded tenThousand = MeasureCrowded(a, root + L"A with 10000 sections", ToolSections(), runs);
+    const Crowded fiftyMb = MeasureCrowded(a, root + L"A with 50 MB", BigToolSections(), kBigFileRuns);
 
     const auto kb = [](const wchar_t* path) { return Samples{double(FileSize(path)) / 1024}; };
     std::printf("\nA = %ls\nB = %ls\n", argv[1], argv[2]);
@@ -423,8 +454,10 @@ int wmain(int argc, wchar_t** argv)
             sizeA[0] <= kMaxExeKb ? "A <= 256 KB  ok" : "A <= 256 KB  MISSED");
     std::printf("\n");
     Columns("put-away save, own settings only, ms", Triple(a.putAway).c_str(), "", "", "");
-    Columns("start with 10,000-section settings file, ms", Triple(load).c_str(), "", "", "");
-    Columns("save into 10,000-section settings file, ms", Triple(save).c_str(), "", "", "");
+    Columns("start with 10,000-section settings file, ms", Triple(tenThousand.load).c_str(), "", "", "");
+    Columns("save into 10,000-section settings file, ms", Triple(tenThousand.save).c_str(), "", "", "");
+    Columns("start with 50 MB settings file, ms", Triple(fiftyMb.load).c_str(), "", "", "");
+    Columns("save into 50 MB settings file, ms", Triple(fiftyMb.save).c_str(), "", "", "");
 
     if (!switchesCounted)
         std::printf("\nContext switches: n/a, this system gives no per-thread counts "

@@ -114,4 +114,6 @@ void TForm11::SaveWindowSettings()
     ini.WriteInteger(L"Window", L"Width", bounds.right - bounds.left);
     ini.WriteInteger(L"Window", L"Height", bounds.bottom - bounds.top);
     ini.WriteBool(L"Start", L"Windowstart", MitWindowsstarten1.Checked());
+    // All five in one step: a process ended halfway leaves the old file whole.
+    ini.UpdateFile();
 }

@@ -1,15 +1,19 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "rules/ProfileText.h"
 
 namespace kit {
 
-// A settings file in the Windows profile layout, read and written through the
-// system's profile-string functions. Values that are not numbers read as the
-// default; a write that Windows refuses raises an error naming the file.
+// A settings file in the Windows profile layout. Reading goes through the
+// system's profile-string functions; values that are not numbers read as the
+// default. Writes are only noted; UpdateFile puts all of them into the file
+// in one step, in the very bytes the profile functions would write, so that
+// at every moment the file is either the old one or the new one, whole.
 class IniFile {
 public:
     explicit IniFile(std::wstring path) : path_(std::move(path)) {}
-    ~IniFile();  // flushes the system's cache of the file after writes
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
@@ -21,9 +25,15 @@ public:
     void WriteInteger(const wchar_t* section, const wchar_t* key, int value);
     void WriteBool(const wchar_t* section, const wchar_t* key, bool value);
 
+    // Writes the noted values: reads the file, and where a value differs
+    // writes the new text to a file beside it and moves that into its place.
+    // Raises "In <path> kann nicht geschrieben werden" when it cannot; the
+    // file is then as it was.
+    void UpdateFile();
+
 private:
     std::wstring path_;
-    bool written_ = false;
+    std::vector<rules::ProfileWrite> writes_;
 };
 
 }  // namespace kit

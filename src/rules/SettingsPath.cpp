@@ -14,4 +14,22 @@ std::wstring SettingsFilePath(std::wstring_view exePath)
     return DirectoryOf(exePath) + L"Ombrilune.ini";
 }
 
+std::wstring LongPathForm(std::wstring_view path)
+{
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    // That form takes no '/' for a separator.
+    const auto backslashed = [&](std::wstring_view rest) {
+        std::wstring out(rest);
+        for (wchar_t& c : out)
+            if (c == L'/') c = L'\\';
+        return out;
+    };
+    if (path.starts_with(L"\\\\?\\")) return std::wstring(path);
+    if (path.size() >= 3 && path[1] == L':' && separator(path[2])) return L"\\\\?\\" + backslashed(path);
+    if (path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]) && path[2] != L'?' &&
+        path[2] != L'.')
+        return L"\\\\?\\UNC\\" + backslashed(path.substr(2));
+    return std::wstring(path);
+}
+
 }  // namespace rules

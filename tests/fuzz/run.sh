@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the ParseInteger fuzzer with clang and runs it for a bounded time.
+# Builds the fuzzers of the settings rules with clang and runs each for a
+# bounded time.
 #   tests/fuzz/run.sh [build-dir] [seconds]
-# Everything it writes (binary, corpus, crash inputs) goes into build-dir.
+# Everything it writes (binaries, corpora, crash inputs) goes into build-dir.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -10,20 +11,27 @@ out="${1:-$(mktemp -d)}"
 seconds="${2:-30}"
 cxx="${FUZZ_CXX:-clang++}"
 
-mkdir -p "$out/corpus"
+mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-"$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I "$root/src" \
-    "$here/ParseIntegerFuzz.cpp" "$root/src/rules/NumberText.cpp" \
-    -o "$out/ParseIntegerFuzz"
+# name, the rule it checks, longest input
+fuzz() {
+    local name=$1 rule=$2 max_len=$3
+    mkdir -p "$out/corpus-$name"
+    "$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
+        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+        -I "$root/src" \
+        "$here/$name.cpp" "$root/src/rules/$rule" \
+        -o "$out/$name"
+    echo "fuzzing $name for ${seconds}s in $out"
+    # libFuzzer exits non-zero on a crash or a mismatch; set -e passes that on.
+    "$out/$name" \
+        -max_total_time="$seconds" \
+        -max_len="$max_len" \
+        -print_final_stats=1 \
+        -artifact_prefix="$out/$name-" \
+        "$out/corpus-$name"
+}
 
-echo "fuzzing for ${seconds}s in $out"
-# libFuzzer exits non-zero on a crash or a mismatch; set -e passes that on.
-"$out/ParseIntegerFuzz" \
-    -max_total_time="$seconds" \
-    -max_len=16 \
-    -print_final_stats=1 \
-    -artifact_prefix="$out/" \
-    "$out/corpus"
+fuzz ParseIntegerFuzz NumberText.cpp 16
+fuzz ProfileTextFuzz ProfileText.cpp 256

@@ -38,4 +38,24 @@ TEST(SettingsPath, SettingsFileSitsBesideTheExeWhateverItsName)
     EXPECT_EQ(rules::SettingsFilePath(L"Ombrilune.exe"), L"Ombrilune.ini");
 }
 
+TEST(SettingsPath, LongPathFormReachesBeyondMaxPath)
+{
+    const struct {
+        std::wstring path;
+        std::wstring longForm;
+    } cases[] = {
+        {L"C:\\a b\\Ombrilune.ini", L"\\\\?\\C:\\a b\\Ombrilune.ini"},
+        {L"\\\\server\\share\\Ombrilune.ini", L"\\\\?\\UNC\\server\\share\\Ombrilune.ini"},
+        {L"\\\\?\\C:\\x.ini", L"\\\\?\\C:\\x.ini"},
+        {L"C:/apps\\x.ini", L"\\\\?\\C:\\apps\\x.ini"},
+        {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+        {L"Ombrilune.ini", L"Ombrilune.ini"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.path));
+        EXPECT_EQ(rules::LongPathForm(c.path), c.longForm);
+    }
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 // The days that go wrong: many copies at once, a deep folder with blanks and
-// umlauts beyond MAX_PATH, and a settings file shared with many other tools.
+// umlauts beyond MAX_PATH, a settings file shared with many other tools, and
+// a program ended in the middle of a save.
 #include "ProgramFixture.h"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace drive;
@@ -140,6 +144,112 @@ TEST_F(ProgramTest, TenThousandSectionsOfOtherToolsStayAsTheyAre)
     EXPECT_EQ(text.substr(0, others.size()), std::wstring(others.begin(), others.end()))
         << "the other tools' sections changed";
     EXPECT_EQ(text, expected);
+    DWORD code = 99;
+    ASSERT_TRUE(program.Quit(code));
+}
+
+namespace {
+
+std::string OwnSections(int left, int top, int width, int height)
+{
+    return "[Window]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
+           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
+           "\r\n[Start]\r\nWindowstart=0\r\n";
+}
+
+// Other tools' sections of about 3 MB, as the profile functions write them:
+// a save changes nothing in them, so the new file is known to the byte.
+std::string ThreeMegabytesOfOthers()
+{
+    std::string text;
+    for (int i = 0; text.size() < (3u << 20); ++i)
+        text += "[Tool" + std::to_string(i) + "]\r\nPath=C:\\Tools\\" + std::to_string(i) +
+                "\\tool.exe\r\nColour=12632256\r\n";
+    return text;
+}
+
+// Starts the program on the settings, opens its window from the tray and
+// moves it, so that putting it away has new values to save.
+HWND OpenAndMove(Program& program)
+{
+    program.WaitReady();
+    const HWND window = program.Window();
+    program.OpenFromTray();
+    SetWindowPos(window, nullptr, 80, 90, 450, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    program.Sync();
+    return window;
+}
+
+}  // namespace
+
+// Windows ends a program that holds up the end of the session; a crash or a
+// power cut ends it anywhere. Whenever that happens during a save, the file
+// must be the old one or the new one, whole, other tools' sections included.
+TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
+{
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::string others = ThreeMegabytesOfOthers();
+    const std::string before = others + OwnSections(60, 70, 430, 240);
+    const std::string after = others + OwnSections(80, 90, 450, 260);
+
+    // How long a whole put-away takes here, to spread the ends over it.
+    WriteFileText(ini, before);
+    double saveMs = 0;
+    {
+        Program program(exe, L"a");
+        const HWND window = OpenAndMove(program);
+        const auto start = std::chrono::steady_clock::now();
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result));
+        saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(ReadFileText(ini) == std::wstring(after.begin(), after.end())) << "an undisturbed save went wrong";
+    }
+
+    constexpr int kRounds = 12;
+    int old = 0, renewed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto delay = std::chrono::duration<double, std::milli>(saveMs * 1.2 * round / (kRounds - 1));
+        SCOPED_TRACE(::testing::Message() << "ended " << delay.count() << " ms into a " << saveMs << " ms put-away");
+        WriteFileText(ini, before);
+        Program program(exe, L"a");
+        const HWND window = OpenAndMove(program);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        std::this_thread::sleep_for(delay);
+        program.Kill();
+
+        const std::wstring text = ReadFileText(ini);
+        const bool isOld = text == std::wstring(before.begin(), before.end());
+        const bool isNew = text == std::wstring(after.begin(), after.end());
+        old += isOld;
+        renewed += isNew;
+        ASSERT_TRUE(isOld || isNew) << "the settings file is neither the old nor the new one: " << text.size()
+                                    << " bytes, old " << before.size() << ", new " << after.size();
+    }
+    std::printf("of %d put-aways ended early, %d left the old file and %d the new one\n", kRounds, old, renewed);
+}
+
+TEST_F(ProgramTest, ANewFileLeftOverFromAnEndedSaveIsNeverReadAndGoesWithTheNextSave)
+{
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::wstring leftover = ini + L".tmp";
+    WriteFileText(ini, OwnSections(60, 70, 430, 240));
+    WriteFileText(leftover, "[Window]\r\nLeft=5\r\nTop=5\r\nWi");  // cut off where its save was ended
+
+    Program program(exe, L"a");
+    program.WaitReady();
+    const HWND window = program.Window();
+    const RECT r = program.OpenFromTray();
+    EXPECT_EQ(r.left, 60) << "the leftover was read";
+    EXPECT_EQ(r.right - r.left, 430);
+
+    SetWindowPos(window, nullptr, 80, 90, 450, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    program.Sync();
+    const std::string expected = OwnSections(80, 90, 450, 260);
+    EXPECT_EQ(ReadFileText(ini), std::wstring(expected.begin(), expected.end()));
+    EXPECT_FALSE(FileExists(leftover)) << "the leftover is still there after a save";
+    EXPECT_FALSE(program.FindVisible(L"#32770")) << "an error was reported";
     DWORD code = 99;
     ASSERT_TRUE(program.Quit(code));
 }
