@@ -24,9 +24,8 @@ step ctest --preset x86_64-w64-mingw32
 if wine_runs_32bit; then
     step ctest --preset i686-w64-mingw32
 else
-    echo "== i686-w64-mingw32: this machine cannot run 32-bit programs; built, and its imports checked"
-    step cmake -DOBJDUMP=i686-w64-mingw32-objdump -DEXE=build/i686-w64-mingw32/bin/Ombrilune.exe \
-        -P tests/CheckImports.cmake
+    echo "== i686-w64-mingw32: this machine cannot run 32-bit programs; built, and the exe checked"
+    step ctest --test-dir build/i686-w64-mingw32/tests/shipped --output-on-failure
 fi
 step bash tests/fuzz/run.sh build/fuzz 30
 
