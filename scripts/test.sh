@@ -17,6 +17,9 @@ for preset in native i686-w64-mingw32 x86_64-w64-mingw32; do
     cmake --preset "$preset" -DOMBRILUNE_TESTS=ON >/dev/null || exit 1
     cmake --build --preset "$preset" || exit 1
 done
+for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
+    echo "== $preset: Ombrilune.exe has $(stat -c %s "build/$preset/bin/Ombrilune.exe") bytes"
+done
 
 step ctest --preset native
 wine_session "$PWD/build/wine" desktop

@@ -2,11 +2,11 @@
 // for the shipped exe. The build compiles this file into the program only with
 // GCC and libstdc++ on MinGW; other toolchains keep their own runtime.
 //
-// Each definition here stands in for a whole object file of libstdc++.a: the
-// linker takes an archive member only for a symbol nobody defined yet, and the
-// program's objects come first. Should that object ever be pulled in again (a
-// newer GCC adding a helper we lack, say), its definitions clash with ours and
-// the link fails; the test Ombrilune.LinksTheLeanRuntime reads the link map too.
+// Each part stands in for a whole object file of libstdc++.a: the linker takes
+// an archive member only for a symbol still undefined, and this file is linked
+// before the runtime. Should the runtime's object come in all the same (a newer
+// GCC adding a helper we lack, say), its definitions clash with ours and the
+// link fails; the test Ombrilune.LinksTheLeanRuntime reads the link map too.
 //
 // 1. The default terminate handler writes the uncaught exception's type name,
 //    demangled, to stderr, and brings the name demangler along (46 KB). A
