@@ -21,12 +21,13 @@ bin=build/x86_64-w64-mingw32/bin
 "$WINE64" "$bin/Measure.exe" "$bin/Ombrilune.exe" "$bin/Baseline.exe" "${1:-20}"
 
 echo
-echo "Stripped release exes (limit 256 KB):"
+echo "Stripped release exes (limits: 128 KB for the shipped i686 one, 100 KB for x86_64):"
 for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
+    limit=$([ "$preset" = i686-w64-mingw32 ] && echo 131072 || echo 102400)
     for exe in Ombrilune Baseline; do
         bytes=$(stat -c %s "build/$preset/bin/$exe.exe")
         verdict=""
-        [ "$exe" = Ombrilune ] && { [ "$bytes" -le 262144 ] && verdict=ok || verdict=MISSED; }
+        [ "$exe" = Ombrilune ] && { [ "$bytes" -le "$limit" ] && verdict=ok || verdict=MISSED; }
         awk -v p="$preset" -v e="$exe.exe" -v b="$bytes" -v v="$verdict" \
             'BEGIN { printf "  %-18s %-14s %8d bytes %7.1f KB  %s\n", p, e, b, b / 1024, v }'
     done

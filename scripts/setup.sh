@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
-          wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick)
+          wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick zip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,9 @@ for preset in native i686-w64-mingw32 x86_64-w64-mingw32; do
     cmake --preset "$preset" -DOMBRILUNE_TESTS=ON >/dev/null || exit 1
     cmake --build --preset "$preset" || exit 1
 done
+for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
+    echo "== $preset: Ombrilune.exe has $(stat -c %s "build/$preset/bin/Ombrilune.exe") bytes"
+done
 
 step ctest --preset native
 wine_session "$PWD/build/wine" desktop
@@ -24,9 +27,8 @@ step ctest --preset x86_64-w64-mingw32
 if wine_runs_32bit; then
     step ctest --preset i686-w64-mingw32
 else
-    echo "== i686-w64-mingw32: this machine cannot run 32-bit programs; built, and its imports checked"
-    step cmake -DOBJDUMP=i686-w64-mingw32-objdump -DEXE=build/i686-w64-mingw32/bin/Ombrilune.exe \
-        -P tests/CheckImports.cmake
+    echo "== i686-w64-mingw32: this machine cannot run 32-bit programs; built, and the exe checked"
+    step ctest --test-dir build/i686-w64-mingw32/tests/shipped --output-on-failure
 fi
 step bash tests/fuzz/run.sh build/fuzz 30
 
