@@ -3,9 +3,11 @@
 #include "Start.h"
 #include "Unit11.h"
 #include "kit/Application.h"
+#include "kit/SystemLibrary.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    kit::RestrictDllSearch();  // before anything can load a DLL
     const StartGuard guard;
     if (guard.AnotherCopyRuns()) return 0;  // silently: the running copy stays as it is
 

@@ -5,6 +5,7 @@
 #include "kit/Exception.h"
 #include "kit/ExePath.h"
 #include "kit/Form.h"
+#include "kit/SystemLibrary.h"
 #include "rules/MessageText.h"
 #include "rules/Title.h"
 
@@ -15,7 +16,7 @@ Application App;
 void Application::Initialize()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES};
-    InitCommonControlsEx(&icc);
+    InitCommonControls(&icc);
 }
 
 void Application::AddForm(std::unique_ptr<Form> form) noexcept

@@ -4,6 +4,7 @@
 
 #include "kit/Application.h"
 #include "kit/PopupMenu.h"
+#include "kit/SystemLibrary.h"
 
 namespace kit {
 
@@ -56,12 +57,12 @@ void TrayIcon::SetVisible(bool visible)
 void TrayIcon::Add() noexcept
 {
     // The shell may not be ready (at log-on); TaskbarCreated will bring the icon later.
-    shown_ = Shell_NotifyIconW(NIM_ADD, &data_);
+    shown_ = NotifyIcon(NIM_ADD, &data_);
 }
 
 void TrayIcon::Remove() noexcept
 {
-    if (shown_) Shell_NotifyIconW(NIM_DELETE, &data_);
+    if (shown_) NotifyIcon(NIM_DELETE, &data_);
     shown_ = false;
 }
 
@@ -73,7 +74,7 @@ void TrayIcon::ShowBalloonHint()
     CopyTruncated(balloon.szInfo, BalloonHint);
     balloon.dwInfoFlags = NIIF_NONE;
     balloon.uTimeout = BalloonTimeout;
-    Shell_NotifyIconW(NIM_MODIFY, &balloon);
+    NotifyIcon(NIM_MODIFY, &balloon);
 }
 
 void TrayIcon::ShowMenu()
@@ -112,7 +113,7 @@ LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
         // The shell restarted. Delete first: a shell that kept the icon refuses a second add.
         if (visible_) {
-            Shell_NotifyIconW(NIM_DELETE, &data_);
+            NotifyIcon(NIM_DELETE, &data_);
             Add();
         }
         return 0;

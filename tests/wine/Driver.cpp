@@ -88,8 +88,13 @@ std::wstring FreshFolder(const std::wstring& name)
 std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeName)
 {
     const std::wstring target = folder + exeName;
-    CopyFileW((ThisExeFolder() + L"Ombrilune.exe").c_str(), target.c_str(), FALSE);
+    CopyFileW(BesideTests(L"Ombrilune.exe").c_str(), target.c_str(), FALSE);
     return target;
+}
+
+std::wstring BesideTests(const std::wstring& name)
+{
+    return ThisExeFolder() + name;
 }
 
 std::wstring ReadFileText(const std::wstring& path)

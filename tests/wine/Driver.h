@@ -19,6 +19,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 std::wstring FreshFolder(const std::wstring& name);
 // Copies the program under test into folder; returns the copy's full path.
 std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeName = L"Ombrilune.exe");
+// A file built beside the test program (a helper DLL, say).
+std::wstring BesideTests(const std::wstring& name);
 std::wstring ReadFileText(const std::wstring& path);  // UTF-8/ANSI file as UTF-16 (ASCII content)
 void WriteFileText(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
