@@ -13,15 +13,20 @@ cxx="${FUZZ_CXX:-clang++}"
 mkdir -p "$out/corpus"
 out="$(cd "$out" && pwd)"
 
-"$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I "$root/src" \
-    "$here/ParseIntegerFuzz.cpp" "$root/src/rules/NumberText.cpp" \
-    -o "$out/ParseIntegerFuzz"
+fuzzer="$out/ParseIntegerFuzz"
+# Compile only when the fuzzer, the rules it includes or this script (the
+# flags) changed since the last build: every test run calls this script.
+if [ ! -x "$fuzzer" ] || [ -n "$(find "$here" "$root/src/rules" -newer "$fuzzer" -print -quit)" ]; then
+    "$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
+        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+        -I "$root/src" \
+        "$here/ParseIntegerFuzz.cpp" "$root/src/rules/NumberText.cpp" \
+        -o "$fuzzer"
+fi
 
 echo "fuzzing for ${seconds}s in $out"
 # libFuzzer exits non-zero on a crash or a mismatch; set -e passes that on.
-"$out/ParseIntegerFuzz" \
+"$fuzzer" \
     -max_total_time="$seconds" \
     -max_len=16 \
     -print_final_stats=1 \
