@@ -8,7 +8,7 @@
 quiet_step() {
     local what=$1 todo=$2 rc=0
     shift 2
-    printf '== %s: %s\n' "$what" "$*" >>"$QUIET_STEP_LOG"
+    printf '== %(%T)T %s: %s\n' -1 "$what" "$*" >>"$QUIET_STEP_LOG"
     # No standard input: a step must never wait for an answer.
     "$@" </dev/null >>"$QUIET_STEP_LOG" 2>&1 || rc=$?
     [ $rc -eq 0 ] || step_failed "$what (exit code $rc)" "$todo"
