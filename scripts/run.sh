@@ -40,35 +40,48 @@ run_on_display() {
     run "$exe" || step_failed "Running the program: it ended with exit code $?" "See what it said above"
 }
 
-# Is the program's window open on the virtual screen? Minimized, it sits at
-# -32000,-32000.
-window_shown() {
-    local w
+# The program's window on the virtual screen: "open", "minimized" (it then
+# sits at -32000,-32000), or nothing while it is not shown.
+window_state() {
+    local w info
     for w in $(xdotool search --name '^Kalender$' 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Absolute upper-left X: *[0-9]' && return 0
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        grep -q 'Map State: IsViewable' <<<"$info" || continue
+        if grep -q 'Absolute upper-left X: *-32000' <<<"$info"; then echo minimized; else echo open; fi
+        return
+    done
+}
+
+# Waits up to $1 tenths of a second for the window to be in state $2; stops
+# the run when the program has ended.
+wait_for_window() {
+    local rc=0
+    for _ in $(seq "$1"); do
+        [ "$(window_state)" = "$2" ] && return 0
+        if ! kill -0 "$program" 2>/dev/null; then
+            wait "$program" || rc=$?
+            step_failed "Starting the program: it ended at once with exit code $rc" "Run the command again"
+        fi
+        sleep 0.1
     done
     return 1
 }
 
 # On a virtual screen: open the window from the tray icon, take a picture.
 run_on_virtual_screen() {
-    local program rc=0
     wine_session "$prefix" desktop
     run "$exe" </dev/null >>"$QUIET_STEP_LOG" 2>&1 &
     program=$!
-    # Click the tray icon as a user would until the window opens: the first
-    # clicks may come before the program has added its icon.
-    for _ in $(seq 30); do
+    # A user clicks the icon once the program has started: its first show
+    # (minimized) would undo an earlier click's opening.
+    wait_for_window 600 minimized || true
+    for _ in $(seq 10); do
         xdotool mousemove 1012 758 click 1
-        for _ in $(seq 10); do window_shown && break 2; sleep 0.1; done
-        if ! kill -0 "$program" 2>/dev/null; then
-            wait "$program" || rc=$?
-            step_failed "Starting the program: it ended at once with exit code $rc" "Run the command again"
-        fi
+        # Open, and still open a moment later.
+        wait_for_window 20 open && sleep 1 && [ "$(window_state)" = open ] && break
     done
-    window_shown && sleep 1  # let it finish drawing
     import -window root -crop 1024x768+0+0 +repage "$shot"
-    if ! window_shown; then
+    if [ "$(window_state)" != open ]; then
         xwininfo -root -tree >>"$QUIET_STEP_LOG" 2>&1  # where the windows are
         step_failed "Opening the window from the tray icon" "Look at the screen in $shot and run the command again"
     fi
