@@ -2,10 +2,13 @@
 # Installs what building and testing need, on Debian 12, as root. Quick when
 # everything is there already.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/quiet-step.sh
 
+# fonts-wine: the Marlett font of Wine's caption buttons.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
-          wine wine64 wine32:i386 xvfb x11-utils xdotool imagemagick zip)
+          wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -14,6 +17,12 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+mkdir -p build
+QUIET_STEP_LOG=build/setup.log
+: >"$QUIET_STEP_LOG"
+todo="Run the command as root on Debian 12, with Debian's package archive in reach"
+dpkg --print-foreign-architectures | grep -qx i386 ||
+    quiet_step "Adding the i386 architecture" "$todo" dpkg --add-architecture i386
+quiet_step "Reading the package lists (apt-get update)" "$todo" apt-get update
+quiet_step "Installing the packages" "$todo" \
+    env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -2,41 +2,92 @@
 # X screen with Wine's virtual desktop (own taskbar and notification area).
 #   wine_session PREFIX [desktop]
 # Sets WINEPREFIX, DISPLAY and WINE64; ends the session's processes on exit.
+# The set-up steps write their output to PREFIX.log; a failing one says so.
+
+source "$(dirname "${BASH_SOURCE[0]}")/quiet-step.sh"
 
 WINE64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$WINE64
 
+# Written last when a prefix is made: a prefix without it is half-made.
+WINE_PREFIX_MARKER=prefix-complete
+WINE_AGAIN="Run the command again"
+WINE_AFRESH="Run the command again: it makes the Wine prefix afresh"
+
 wine_session() {
-    local prefix=$1 mode=${2:-}
-    export WINEPREFIX=$prefix
+    local mode=${2:-}
+    export WINEPREFIX=$1
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    QUIET_STEP_LOG=$WINEPREFIX.log
+    : >"$QUIET_STEP_LOG"
+    trap wine_session_end EXIT
     if [ "$mode" = desktop ] || [ -z "${DISPLAY:-}" ]; then
-        local n=60
-        while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        WINE_SESSION_XVFB=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        wine_screen
         mode=desktop
     fi
-    trap wine_session_end EXIT
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "Preparing the Wine prefix $WINEPREFIX (first time only)..."
-        mkdir -p "$WINEPREFIX"
-        "$WINE64" wineboot -i >/dev/null 2>&1 || true
-    fi
-    # A virtual desktop has a taskbar and a notification area of its own, and
-    # hiding a window costs no 2 s wait there as it does on a bare X screen.
-    if [ "$mode" = desktop ]; then
-        "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-        "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-    else
-        "$WINE64" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
-    fi
-    wineserver -k 2>/dev/null || true  # a running desktop would keep the old setting
-    wineserver -p
+    [ -f "$WINEPREFIX/$WINE_PREFIX_MARKER" ] || wine_prefix_make
+    wine_desktop_setting "$mode"
+    quiet_step "Starting the Wine server" "$WINE_AGAIN" wineserver -p
     # Start Wine's own services now, with no pipe of ours inherited: a service
     # holding a test's output pipe open would make the test look hung.
-    "$WINE64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+    quiet_step "Starting Wine's services" "$WINE_AGAIN" "$WINE64" cmd.exe /c exit
+}
+
+# A private X screen. Xvfb picks a free display number itself and writes it
+# once it accepts connections, so two sessions never race for one number.
+wine_screen() {
+    local number=$WINEPREFIX.display
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >>"$QUIET_STEP_LOG" 2>&1 &
+    WINE_SESSION_XVFB=$!
+    for _ in $(seq 100); do
+        grep -q '^[0-9]' "$number" 2>/dev/null && break
+        kill -0 "$WINE_SESSION_XVFB" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q '^[0-9]' "$number" 2>/dev/null ||
+        step_failed "Starting a virtual X screen (Xvfb)" "Check that the package xvfb is installed"
+    export DISPLAY=":$(cat "$number")"
+}
+
+# Makes the prefix from nothing. A creation that was interrupted or failed
+# left no marker, so whatever it left is removed first.
+wine_prefix_make() {
+    echo "Preparing the Wine prefix $WINEPREFIX (first time only)..."
+    # A server left running by the interrupted creation still holds it.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    quiet_step "Creating the Wine prefix (wineboot -i)" "$WINE_AFRESH" "$WINE64" wineboot -i
+    # Wine does not find its Marlett font in a fresh prefix and draws the
+    # caption buttons as letters.
+    quiet_step "Copying the Marlett font into the prefix" "Install the package fonts-wine, then run the command again" \
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    # The server writes the registry into the prefix when it ends.
+    quiet_step "Waiting for the Wine server to save the prefix" "$WINE_AFRESH" wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] ||
+        step_failed "Creating the Wine prefix: no registry was saved into it" "$WINE_AFRESH"
+    touch "$WINEPREFIX/$WINE_PREFIX_MARKER"
+}
+
+# A virtual desktop has a taskbar and a notification area of its own, and
+# hiding a window costs no 2 s wait there as it does on a bare X screen. On
+# the user's display the program belongs in the user's notification area.
+wine_desktop_setting() {
+    local key='HKCU\Software\Wine\Explorer' what="Setting up Wine's desktop"
+    if [ "$1" = desktop ]; then
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key" /v Desktop /d Default /f
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops" /v Default /d 1024x768 /f
+    # reg delete fails on a value that is not there: a fresh prefix, or one
+    # whose last run was on a display.
+    elif "$WINE64" reg query "$key" /v Desktop >/dev/null 2>&1; then
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg delete "$key" /v Desktop /f
+    fi
+    # A running desktop would keep the old setting; and a server still
+    # ending could take the next process with it.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
 }
 
 wine_session_end() {

@@ -17,15 +17,20 @@ out="$(cd "$out" && pwd)"
 # name, the rule it checks, longest input
 fuzz() {
     local name=$1 rule=$2 max_len=$3
+    local fuzzer="$out/$name"
     mkdir -p "$out/corpus-$name"
-    "$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
-        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-        -I "$root/src" \
-        "$here/$name.cpp" "$root/src/rules/$rule" \
-        -o "$out/$name"
+    # Compile only when the fuzzer, the rules it includes or this script (the
+    # flags) changed since the last build: every test run calls this script.
+    if [ ! -x "$fuzzer" ] || [ -n "$(find "$here" "$root/src/rules" -newer "$fuzzer" -print -quit)" ]; then
+        "$cxx" -std=c++20 -O1 -g -Wall -Wextra -Wpedantic \
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+            -I "$root/src" \
+            "$here/$name.cpp" "$root/src/rules/$rule" \
+            -o "$fuzzer"
+    fi
     echo "fuzzing $name for ${seconds}s in $out"
     # libFuzzer exits non-zero on a crash or a mismatch; set -e passes that on.
-    "$out/$name" \
+    "$fuzzer" \
         -max_total_time="$seconds" \
         -max_len="$max_len" \
         -print_final_stats=1 \
