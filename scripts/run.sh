@@ -17,12 +17,20 @@ if [ "${1:-}" = --docs ]; then docs=docs/screenshot.png; unset DISPLAY; fi
 prefix=${OMBRILUNE_WINE_PREFIX:-$PWD/build/wine-run}
 shot=build/screenshot.png
 
-preset=i686-w64-mingw32  # the shipped program
-if ! wine_runs_32bit; then
-    echo "This machine cannot run 32-bit programs: running the 64-bit build instead."
-    preset=x86_64-w64-mingw32
-fi
 mkdir -p build
+# The shipped program is the 32-bit one. Where the kernel cannot run 32-bit
+# code, this command runs again where qemu-i386 runs the 32-bit parts.
+if ! wine_runs_32bit_natively && [ -z "${OMBRILUNE_EMULATED_32BIT:-}" ]; then
+    source scripts/emulated-32bit.sh
+    QUIET_STEP_LOG=build/qemu.log
+    : >"$QUIET_STEP_LOG"
+    emulated_32bit_prepare
+    echo "This machine's kernel cannot run 32-bit code: the program runs through qemu-i386."
+    rc=0
+    emulated_32bit bash scripts/run.sh "$@" || rc=$?
+    exit $rc
+fi
+preset=i686-w64-mingw32
 QUIET_STEP_LOG=build/configure.log
 : >"$QUIET_STEP_LOG"
 quiet_step "Configuring the build (cmake --preset $preset)" "Check that CMake and mingw-w64 are installed" \

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the portable rules natively, the
-# program of both Windows targets under Wine in a virtual desktop, the run
+# program of both Windows targets under Wine in a virtual desktop (the 32-bit
+# one through qemu-i386 where the kernel cannot run 32-bit code), the run
 # command (without a display, after an interrupted first run, on a display),
 # and bounded fuzzing runs of the settings rules.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 source scripts/wine-session.sh  # and quiet-step.sh
+source scripts/emulated-32bit.sh
 
 status=0
 step() {
@@ -27,13 +29,17 @@ for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
 done
 
 step ctest --preset native
-wine_session "$PWD/build/wine" desktop
-step ctest --preset x86_64-w64-mingw32
-if wine_runs_32bit; then
-    step ctest --preset i686-w64-mingw32
+# Both Windows builds in one session of one prefix. Where the kernel cannot run
+# 32-bit code, the whole session runs where qemu-i386 runs the 32-bit parts:
+# the shipped exe is tested on every machine.
+if wine_runs_32bit_natively; then
+    step bash scripts/wine-tests.sh "$PWD/build/wine" x86_64-w64-mingw32 i686-w64-mingw32
 else
-    echo "== i686-w64-mingw32: this machine cannot run 32-bit programs; built, and the exe checked"
-    step ctest --test-dir build/i686-w64-mingw32/tests/shipped --output-on-failure
+    QUIET_STEP_LOG=build/qemu.log
+    : >"$QUIET_STEP_LOG"
+    emulated_32bit_prepare
+    echo "== This machine's kernel cannot run 32-bit code: the 32-bit programs run through qemu-i386"
+    step emulated_32bit bash scripts/wine-tests.sh "$PWD/build/wine" x86_64-w64-mingw32 i686-w64-mingw32
 fi
 step bash tests/scripts/run.sh
 step bash tests/fuzz/run.sh build/fuzz 30

@@ -25,7 +25,7 @@ wine_session() {
         wine_screen
         mode=desktop
     fi
-    [ -f "$WINEPREFIX/$WINE_PREFIX_MARKER" ] || wine_prefix_make
+    wine_prefix_complete || wine_prefix_make
     wine_desktop_setting "$mode"
     quiet_step "Starting the Wine server" "$WINE_AGAIN" wineserver -p
     # Start Wine's own services now, with no pipe of ours inherited: a service
@@ -68,7 +68,15 @@ wine_prefix_make() {
     quiet_step "Waiting for the Wine server to save the prefix" "$WINE_AFRESH" wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] ||
         step_failed "Creating the Wine prefix: no registry was saved into it" "$WINE_AFRESH"
-    touch "$WINEPREFIX/$WINE_PREFIX_MARKER"
+    # What the prefix can run: one made where 32-bit programs could not run
+    # has no 32-bit system DLLs.
+    if wine_runs_32bit; then echo 32-bit; else echo 64-bit; fi >"$WINEPREFIX/$WINE_PREFIX_MARKER"
+}
+
+# Made completely, and able to run what can run here now.
+wine_prefix_complete() {
+    local marker=$WINEPREFIX/$WINE_PREFIX_MARKER
+    [ -f "$marker" ] && { grep -qx 32-bit "$marker" || ! wine_runs_32bit; }
 }
 
 # A virtual desktop has a taskbar and a notification area of its own, and
@@ -95,10 +103,17 @@ wine_session_end() {
     [ -n "${WINE_SESSION_XVFB:-}" ] && kill "$WINE_SESSION_XVFB" 2>/dev/null || true
 }
 
-# Can this machine run 32-bit programs under Wine at native speed? Not where
-# the kernel cannot execute 32-bit code; nor through an emulator registered for
-# it, which takes about a minute for every start of a program.
+# Can 32-bit programs run here: natively, or inside emulated_32bit
+# (scripts/emulated-32bit.sh)?
 wine_runs_32bit() {
-    grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null && return 1
     [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Can they run at native speed, outside any namespace of ours? Not where the
+# kernel cannot execute 32-bit code, nor through an emulator registered for
+# the whole machine (Debian 12's qemu-i386 takes about a minute a program).
+wine_runs_32bit_natively() {
+    [ -z "${OMBRILUNE_EMULATED_32BIT:-}" ] || return 1
+    grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null && return 1
+    wine_runs_32bit
 }
