@@ -23,7 +23,8 @@ constexpr std::size_t kBigFileBytes = 50u << 20;
 constexpr int kBigFileRuns = 3;  // each start and save moves 50 MB
 constexpr DWORD kPollMs = 2;  // fine enough for the figure, light enough for the wineserver
 constexpr UINT kTrayCallback = WM_APP + 1;
-constexpr double kMaxExeKb = 100;  // the 64-bit exe measured here; the shipped 32-bit one has 128
+// The aims of the stripped exes: the shipped 32-bit one and the 64-bit one.
+constexpr double kMaxExeKb = sizeof(void*) == 4 ? 128 : 100;
 
 // Settings as the program writes them at its default place on a 1024x768 screen.
 constexpr char kOwnSections[] = "[Window]\r\nLeft=619\r\nTop=528\r\nWidth=408\r\nHeight=201\r\n"
@@ -450,8 +451,9 @@ int wmain(int argc, wchar_t** argv)
     Row("CPU time while idle 10 s, ms", a.idleCpu, b.idleCpu, 1.00);
     Row("context switches while idle 10 s", a.idleSwitches, b.idleSwitches, 1.00);
     const Samples sizeA = kb(argv[1]);
-    Columns("exe size, KB", Triple(sizeA).c_str(), Triple(kb(argv[2])).c_str(), "",
-            sizeA[0] <= kMaxExeKb ? "A <= 100 KB  ok" : "A <= 100 KB  MISSED");
+    char sizeTarget[32];
+    std::snprintf(sizeTarget, sizeof sizeTarget, "A <= %.0f KB  %s", kMaxExeKb, sizeA[0] <= kMaxExeKb ? "ok" : "MISSED");
+    Columns("exe size, KB", Triple(sizeA).c_str(), Triple(kb(argv[2])).c_str(), "", sizeTarget);
     std::printf("\n");
     Columns("put-away save, own settings only, ms", Triple(a.putAway).c_str(), "", "", "");
     Columns("start with 10,000-section settings file, ms", Triple(tenThousand.load).c_str(), "", "", "");

@@ -3,8 +3,8 @@
 # under Wine, in a virtual desktop of a prefix of its own (build/wine-bench):
 # start-up, second copy, memory, idle cost, a crowded settings file, exe sizes.
 #   bash bench/run.sh [RUNS]   (20 by default: fewer leave the start-up ratio to chance)
-# Only the 64-bit build runs where the kernel cannot run 32-bit programs; the
-# shipped 32-bit exe is built for its size.
+# Where the kernel cannot run 32-bit programs, the 64-bit build is measured;
+# the shipped 32-bit exe is built for its size in any case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,8 +17,17 @@ done
 source scripts/wine-session.sh
 wine_session "$PWD/build/wine-bench" desktop
 
-bin=build/x86_64-w64-mingw32/bin
-"$WINE64" "$bin/Measure.exe" "$bin/Ombrilune.exe" "$bin/Baseline.exe" "${1:-20}"
+# The shipped 32-bit build where it runs natively; an emulated exe's timings
+# would mean nothing.
+if wine_runs_32bit_natively; then
+    measured=i686-w64-mingw32 loader=wine
+    echo "Measuring the 32-bit build (the shipped one)."
+else
+    measured=x86_64-w64-mingw32 loader=$WINE64
+    echo "Measuring the 64-bit build: this machine runs 32-bit code only emulated."
+fi
+bin=build/$measured/bin
+"$loader" "$bin/Measure.exe" "$bin/Ombrilune.exe" "$bin/Baseline.exe" "${1:-20}"
 
 echo
 echo "Stripped release exes (limits: 128 KB for the shipped i686 one, 100 KB for x86_64):"

@@ -304,9 +304,14 @@ Box ReadMessageBox(HWND hwnd)
     Box box;
     box.window = hwnd;
     box.caption = TextOf(hwnd);
-    // Let the box paint its icon before looking at it.
-    std::this_thread::sleep_for(300ms);
-    EnumChildWindows(hwnd, &ReadBoxChild, reinterpret_cast<LPARAM>(&box));
+    // The box paints its icon a moment after it shows: look until the stop
+    // icon is there, or long enough to say it never came.
+    WaitUntil([&] {
+        box.text.clear();
+        box.buttons = 0;
+        EnumChildWindows(hwnd, &ReadBoxChild, reinterpret_cast<LPARAM>(&box));
+        return box.stopIcon;
+    }, 5s);
     return box;
 }
 

@@ -12,8 +12,13 @@ namespace drive {
 
 using namespace std::chrono_literals;
 
+// How long a wait for a state may take before it counts as never reached:
+// generous, since the 32-bit program may run emulated (several times slower)
+// on a busy machine. A state that is reached ends the wait at once.
+constexpr std::chrono::milliseconds kPatience = 60s;
+
 // Polls until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kPatience);
 
 // A fresh folder for one test, with blanks and non-ASCII letters in its path.
 std::wstring FreshFolder(const std::wstring& name);
@@ -55,14 +60,14 @@ public:
     // Why CreateProcessW failed, 0 when the program started.
     DWORD StartError() const { return startError_; }
     // Waits for the exit; returns false on time-out.
-    bool WaitForExit(DWORD& exitCode, std::chrono::milliseconds timeout = 10s);
+    bool WaitForExit(DWORD& exitCode, std::chrono::milliseconds timeout = kPatience);
     bool Running() const;
     void Kill();
 
     // The window "Kalender" of this process (hidden ones too), waiting for it.
-    HWND Window(std::chrono::milliseconds timeout = 10s);
+    HWND Window(std::chrono::milliseconds timeout = kPatience);
     // The hidden window through which the tray icon talks to the shell.
-    HWND TrayWindow(std::chrono::milliseconds timeout = 10s);
+    HWND TrayWindow(std::chrono::milliseconds timeout = kPatience);
     // Waits until the program has finished starting and serves its message loop.
     void WaitReady();
 
@@ -82,8 +87,8 @@ public:
     // A visible window of the given class that belongs to this process.
     HWND FindVisible(const wchar_t* className);
     HWND WaitMenu() { return WaitVisible(L"#32768"); }
-    HWND WaitVisible(const wchar_t* className, std::chrono::milliseconds timeout = 10s);
-    Box WaitMessageBox(std::chrono::milliseconds timeout = 10s);
+    HWND WaitVisible(const wchar_t* className, std::chrono::milliseconds timeout = kPatience);
+    Box WaitMessageBox(std::chrono::milliseconds timeout = kPatience);
 
     // Round trip through the program's message queue (waits until it is idle).
     bool Sync();

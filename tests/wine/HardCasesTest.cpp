@@ -3,6 +3,7 @@
 // a program ended in the middle of a save.
 #include "ProgramFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -44,18 +45,19 @@ TEST_F(ProgramTest, OfTwentyCopiesStartedAtOnceExactlyOneKeepsRunning)
             copies.push_back(std::make_unique<Program>(CommandLine{L"\"" + exe + L"\""}, /*suspended=*/true));
         for (auto& copy : copies) copy->Resume();  // as close to the same moment as it gets
 
+        const auto running = [&] {
+            return std::count_if(copies.begin(), copies.end(), [](const auto& copy) { return copy->Running(); });
+        };
+        EXPECT_TRUE(WaitUntil([&] { return running() <= 1; })) << running() << " copies keep running";
         Program* survivor = nullptr;
-        int ended = 0;
         for (auto& copy : copies) {
             DWORD code = 99;
-            if (copy->WaitForExit(code, 20s)) {
+            if (copy->WaitForExit(code, 0ms))
                 EXPECT_EQ(code, 0u) << "a copy that gave way did not exit with 0";
-                ++ended;
-            } else if (!survivor) {
+            else
                 survivor = copy.get();
-            }
         }
-        EXPECT_EQ(ended, 19) << "exactly one copy must keep running";
+        EXPECT_EQ(running(), 1) << "exactly one copy must keep running";
         ASSERT_TRUE(survivor);
         survivor->WaitReady();
         DWORD code = 99;
