@@ -27,7 +27,7 @@ UINT SystemDpi() noexcept
     const HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
     if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;  // Windows' own default
 }
 
 UINT WindowDpi(HWND hwnd) noexcept
