@@ -5,6 +5,9 @@
 #   bash scripts/run.sh           as above
 #   bash scripts/run.sh --docs    the virtual screen in any case, and the
 #                                 screenshot also becomes docs/screenshot.png
+#   bash scripts/run.sh --dpi N   a display of N dots per inch (144 for 150 %),
+#                                 in a prefix of its own; with --docs the
+#                                 screenshot becomes docs/screenshot-Ndpi.png
 # The Wine prefix is build/wine-run; OMBRILUNE_WINE_PREFIX names another one
 # (the tests of this script use their own).
 set -euo pipefail
@@ -12,10 +15,24 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 source scripts/wine-session.sh
 
-docs=
-if [ "${1:-}" = --docs ]; then docs=docs/screenshot.png; unset DISPLAY; fi
+args=("$@")  # as given, for a run in the namespace below
+docs= dpi=
+while [ $# -gt 0 ]; do
+    case $1 in
+        --docs) docs=docs/screenshot.png; unset DISPLAY ;;
+        --dpi) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "--dpi needs a number of dots per inch" >&2; exit 2; }
+               dpi=$2; shift ;;
+        *) echo "Unknown option: $1" >&2; exit 2 ;;
+    esac
+    shift
+done
 prefix=${OMBRILUNE_WINE_PREFIX:-$PWD/build/wine-run}
 shot=build/screenshot.png
+if [ -n "$dpi" ]; then
+    prefix=$prefix-dpi$dpi
+    shot=build/screenshot-${dpi}dpi.png
+    [ -n "$docs" ] && docs=docs/screenshot-${dpi}dpi.png
+fi
 
 mkdir -p build
 # The shipped program is the 32-bit one. Where the kernel cannot run 32-bit
@@ -27,7 +44,7 @@ if ! wine_runs_32bit_natively && [ -z "${OMBRILUNE_EMULATED_32BIT:-}" ]; then
     emulated_32bit_prepare
     echo "This machine's kernel cannot run 32-bit code: the program runs through qemu-i386."
     rc=0
-    emulated_32bit bash scripts/run.sh "$@" || rc=$?
+    emulated_32bit bash scripts/run.sh "${args[@]}" || rc=$?
     exit $rc
 fi
 preset=i686-w64-mingw32
@@ -39,10 +56,20 @@ cmake --build --preset "$preset" --target Ombrilune
 exe="$PWD/build/$preset/bin/Ombrilune.exe"
 run() { if [ "$preset" = i686-w64-mingw32 ]; then wine "$@"; else "$WINE64" "$@"; fi; }
 
+# Wine reads the DPI when the prefix's server starts: set it, then start anew.
+set_dpi() {
+    [ -n "$dpi" ] || return 0
+    quiet_step "Setting the display to $dpi dpi" "$WINE_AGAIN" \
+        "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+}
+
 # On this display: the icon goes into its notification area, or into Wine's
 # own tray window where no program hosts one. Runs until the program ends.
 run_on_display() {
     wine_session "$prefix"
+    set_dpi
     echo "Ombrilune runs in your notification area (or in Wine's tray window at the top left);" \
          "end it with its menu item \"Beenden\"."
     run "$exe" || step_failed "Running the program: it ended with exit code $?" "See what it said above"
@@ -78,6 +105,7 @@ wait_for_window() {
 # On a virtual screen: open the window from the tray icon, take a picture.
 run_on_virtual_screen() {
     wine_session "$prefix" desktop
+    set_dpi
     run "$exe" </dev/null >>"$QUIET_STEP_LOG" 2>&1 &
     program=$!
     # A user clicks the icon once the program has started: its first show

@@ -6,6 +6,7 @@
 #include "kit/Registry.h"
 #include "kit/Screen.h"
 #include "rules/CommandLine.h"
+#include "rules/Placement.h"
 #include "rules/SettingsPath.h"
 
 TForm11* Form11 = nullptr;
@@ -30,11 +31,13 @@ void TForm11::FormCreate()
 
     // The window is still hidden: it simply takes its place and size, in one
     // move rather than four (each would lay the calendar out anew).
+    // The defaults are design measures: at another DPI they are scaled.
+    const rules::Rect defaults = rules::FirstStartBounds(kit::Screen::Width(), kit::Screen::Height(), Dpi());
     const kit::IniFile ini(SettingsFile());
-    const int left = ini.ReadInteger(L"Window", L"Left", kit::Screen::Width() - 405);
-    const int top = ini.ReadInteger(L"Window", L"Top", kit::Screen::Height() - 240);
-    const int width = ini.ReadInteger(L"Window", L"Width", 408);
-    const int height = ini.ReadInteger(L"Window", L"Height", 201);
+    const int left = ini.ReadInteger(L"Window", L"Left", defaults.left);
+    const int top = ini.ReadInteger(L"Window", L"Top", defaults.top);
+    const int width = ini.ReadInteger(L"Window", L"Width", defaults.Width());
+    const int height = ini.ReadInteger(L"Window", L"Height", defaults.Height());
     SetBounds({left, top, left + width, top + height});
     // Only a click runs the item's handler: start-up leaves the registry alone.
     MitWindowsstarten1.SetChecked(ini.ReadBool(L"Start", L"Windowstart", false));

@@ -95,13 +95,6 @@ const std::wstring& Application::Title()
     return title_;
 }
 
-HICON Application::Icon()
-{
-    // Shared icon from the resources: never destroyed.
-    if (!icon_) icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-    return icon_;
-}
-
 void Application::HandleException() noexcept
 {
     try {

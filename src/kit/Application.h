@@ -50,7 +50,6 @@ public:
 
     Form* MainForm() const noexcept { return mainForm_.get(); }
     const std::wstring& Title();
-    HICON Icon();
 
     // The default error report for the exception being handled: a message box
     // owned by the active window, with the title as caption and the stop icon.
@@ -70,7 +69,6 @@ private:
 
     std::unique_ptr<Form> mainForm_;
     std::wstring title_;
-    HICON icon_ = nullptr;
     bool sessionEnding_ = false;
     bool sessionEnded_ = false;
 };

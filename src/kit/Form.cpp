@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "kit/Application.h"
+#include "kit/Dpi.h"
 #include "kit/Exception.h"
+#include "kit/Icon.h"
+#include "kit/Screen.h"
+#include "rules/Placement.h"
 
 namespace kit {
 
@@ -22,23 +26,26 @@ POINT WorkspaceOffset(HWND hwnd, const RECT& rect)
 
 }  // namespace
 
-Form::Form(const FormDesign& design) : keyPreview_(design.keyPreview), state_(design.windowState)
+Form::Form(const FormDesign& design)
+    : design_(design), keyPreview_(design.keyPreview), state_(design.windowState), dpi_(SystemDpi())
 {
-    font_.reset(CreateFontW(design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, design.fontName));
-    RECT frame{0, 0, design.clientWidth, design.clientHeight};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
-
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     ClassInfo cls{design.className};
-    cls.icon = App.Icon();
-    cls.smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     cls.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     // Created hidden: the creation handler places it before it is first shown.
+    RECT frame{0, 0, rules::ScaleToDpi(design.clientWidth, dpi_), rules::ScaleToDpi(design.clientHeight, dpi_)};
+    AdjustWindowRectForDpi(frame, kStyle, 0, dpi_);
     CreateHandle(cls, 0, design.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                  frame.bottom - frame.top);
+
+    // Its monitor may have another DPI than the system.
+    const UINT dpi = WindowDpi(Handle());
+    if (dpi != dpi_) {
+        frame = {0, 0, rules::ScaleToDpi(design.clientWidth, dpi), rules::ScaleToDpi(design.clientHeight, dpi)};
+        AdjustWindowRectForDpi(frame, kStyle, 0, dpi);
+        SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ApplyDpi(dpi);
 }
 
 Form::~Form()
@@ -74,6 +81,7 @@ void Form::Show()
         SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
     }
+    KeepOnScreen();
     switch (state_) {
     case WindowState::Minimized: ShowWindow(Handle(), SW_SHOWMINNOACTIVE); break;
     case WindowState::Maximized: ShowWindow(Handle(), SW_SHOWMAXIMIZED); break;
@@ -136,9 +144,13 @@ RECT Form::Bounds() const
 
 void Form::SetBounds(const RECT& bounds)
 {
+    // Bounds are restored as they were saved: moving onto a monitor of another
+    // DPI rebuilds the font, but keeps this rectangle.
+    placing_ = true;
     if (!IsIconic(Handle())) {
         SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                      bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        placing_ = false;
         return;
     }
     // Moving a minimized window would not touch its restored bounds.
@@ -151,6 +163,51 @@ void Form::SetBounds(const RECT& bounds)
     if (!Visible()) wp.showCmd = SW_HIDE;
     wp.flags = 0;
     SetWindowPlacement(Handle(), &wp);
+    placing_ = false;
+}
+
+void Form::KeepOnScreen()
+{
+    // A window saved on a monitor that is gone would open where nobody sees
+    // it, and be saved there again. The file changes only with the next save.
+    const RECT b = Bounds();
+    const rules::Rect saved{b.left, b.top, b.right, b.bottom};
+    const rules::Rect r = rules::KeepOnScreen(saved, Screen::WorkAreas());
+    if (r != saved) SetBounds({r.left, r.top, r.right, r.bottom});
+}
+
+void Form::ApplyDpi(UINT dpi)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    UniqueHfont font(CreateFontW(rules::ScaleToDpi(design_.fontHeight, static_cast<int>(dpi)), 0, 0, 0, FW_NORMAL,
+                                 FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design_.fontName));
+    UniqueHicon smallIcon(LoadIconAt(instance, L"MAINICON", SystemMetric(SM_CXSMICON, dpi)));
+    UniqueHicon bigIcon(LoadIconAt(instance, L"MAINICON", SystemMetric(SM_CXICON, dpi)));
+    dpi_ = dpi;
+    // The controls let go of the old font before it is deleted.
+    for (Control* c : controls_)
+        SendMessageW(c->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.get()));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
+    smallIcon_ = std::move(smallIcon);
+    bigIcon_ = std::move(bigIcon);
+}
+
+void Form::SetMinimumSize(MINMAXINFO& info) const
+{
+    SIZE minimum{0, 0};
+    for (const Control* c : controls_) {
+        const SIZE s = c->MinimumSize();
+        minimum.cx = std::max(minimum.cx, s.cx);
+        minimum.cy = std::max(minimum.cy, s.cy);
+    }
+    if (minimum.cx <= 0 || minimum.cy <= 0) return;
+    RECT frame{0, 0, minimum.cx, minimum.cy};
+    AdjustWindowRectForDpi(frame, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)),
+                           static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), dpi_);
+    info.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void Form::KeyUp(const MSG& msg)
@@ -202,20 +259,17 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         LayOut();
         return 0;
-    case WM_GETMINMAXINFO: {
-        SIZE minimum{0, 0};
-        for (const Control* c : controls_) {
-            const SIZE s = c->MinimumSize();
-            minimum.cx = std::max(minimum.cx, s.cx);
-            minimum.cy = std::max(minimum.cy, s.cy);
-        }
-        if (minimum.cx > 0 && minimum.cy > 0) {
-            RECT frame{0, 0, minimum.cx, minimum.cy};
-            AdjustWindowRectEx(&frame, GetWindowLongW(Handle(), GWL_STYLE), FALSE,
-                               GetWindowLongW(Handle(), GWL_EXSTYLE));
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
-        }
+    case WM_GETMINMAXINFO:
+        SetMinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    case WM_DPICHANGED: {
+        // Moved onto a monitor of another DPI. Taken from the message: the
+        // window may not know its new DPI yet.
+        ApplyDpi(HIWORD(wParam));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        if (!placing_)
+            SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_SETFOCUS:

@@ -22,7 +22,8 @@ struct ShiftState {
 struct FormDesign {
     const wchar_t* className = L"";
     const wchar_t* caption = L"";
-    int clientWidth = 0;   // at 96 dpi
+    // Measures at 96 dpi: at another DPI each is scaled by DPI/96.
+    int clientWidth = 0;
     int clientHeight = 0;
     const wchar_t* fontName = L"Tahoma";
     int fontHeight = -11;  // pixels
@@ -58,6 +59,8 @@ public:
     void SetBounds(const RECT& bounds);
 
     HFONT Font() const noexcept { return font_.get(); }
+    // The DPI the form is drawn for: that of its monitor.
+    UINT Dpi() const noexcept { return dpi_; }
     // Child controls in tab order; the first gets the focus.
     void AddControl(Control& control);
 
@@ -76,10 +79,18 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void LayOut() noexcept;
     void FocusFirstControl() noexcept;
+    void ApplyDpi(UINT dpi);
+    void KeepOnScreen();
+    void SetMinimumSize(MINMAXINFO& info) const;
 
+    FormDesign design_;
     bool keyPreview_;
     WindowState state_;  // what a hidden form will show as
+    UINT dpi_;
+    bool placing_ = false;  // SetBounds at work: a DPI change must not rescale its rectangle
     UniqueHfont font_;
+    UniqueHicon smallIcon_;
+    UniqueHicon bigIcon_;
     std::vector<Control*> controls_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/Application.h"
+#include "kit/Icon.h"
 #include "kit/PopupMenu.h"
 #include "kit/SystemLibrary.h"
 
@@ -26,8 +27,10 @@ TrayIcon::TrayIcon(PopupMenu* popupMenu, bool visible)
     // A hidden top-level window, not a message-only one: those miss broadcasts.
     CreateHandle({L"TrayIconWindow"}, WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0, 0, 0);
 
-    icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    // At the size the notification area draws it: the small icon at the system's DPI.
+    icon_.reset(LoadIconAt(GetModuleHandleW(nullptr), L"MAINICON", GetSystemMetrics(SM_CXSMICON)));
+    // Its window carries it too, so that what the shell was given can be seen from outside.
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
     data_.cbSize = sizeof data_;
     data_.hWnd = Handle();
     data_.uID = kIconId;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Driver.h"
+#include "Probe.h"
 
 // Each test gets its own copy of the program in a fresh folder, and starts
 // only when no copy of an earlier test is left.
@@ -19,6 +20,13 @@ protected:
 SYSTEMTIME CalendarDate(drive::Program& program);
 // The room the calendar needs for one month, as it says itself.
 SIZE CalendarMinimum(drive::Program& program);
+
+// Figures of the window that only the program's process can read.
+ProbeFigures ReadFigures(drive::Program& program);
+// Sends a message whose lParam points at data: the data is put into the
+// program's memory first, since Windows does not carry it across.
+LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wParam, const void* data,
+                     std::size_t size);
 
 std::string Narrow(const std::wstring& text);
 

@@ -1,0 +1,81 @@
+// A window saved where no monitor is (one unplugged, a lower resolution, a
+// file edited by hand) opens on the nearest work area; one that is at least
+// partly on a monitor stays where it was saved. The file changes only with
+// the next save.
+#include "ProgramFixture.h"
+
+using namespace drive;
+
+namespace {
+
+struct Bounds {
+    int left, top, width, height;
+    bool operator==(const Bounds&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Bounds& b)
+{
+    return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";
+}
+
+std::string Stored(const Bounds& b)
+{
+    return "[Window]\r\nLeft=" + std::to_string(b.left) + "\r\nTop=" + std::to_string(b.top) +
+           "\r\nWidth=" + std::to_string(b.width) + "\r\nHeight=" + std::to_string(b.height) + "\r\n";
+}
+
+int Value(const std::wstring& ini, const wchar_t* key)
+{
+    return static_cast<int>(GetPrivateProfileIntW(L"Window", key, -99999, ini.c_str()));
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, AWindowSavedOnNoMonitorOpensOnTheScreenAndOnlyThenIsSavedThere)
+{
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        const char* name;
+        bool file;
+        Bounds stored;
+        Bounds shown;
+    } cases[] = {
+        {"far right", true, {5000, 100, 408, 201}, {work.right - 408, 100, 408, 201}},
+        {"far below", true, {100, 5000, 450, 250}, {100, work.bottom - 250, 450, 250}},
+        {"far to the left and above", true, {-3000, -2000, 450, 250}, {work.left, work.top, 450, 250}},
+        {"larger than the screen, off it", true, {3000, 3000, 2000, 1500},
+         {work.left, work.top, work.right - work.left, work.bottom - work.top}},
+        {"partly visible, above and to the left", true, {-200, -50, 408, 201}, {-200, -50, 408, 201}},
+        {"partly visible at the right", true, {900, 400, 408, 201}, {900, 400, 408, 201}},
+        {"the default, 3 pixels past the right edge", false, {},
+         {screenWidth - 405, screenHeight - 240, 408, 201}},
+    };
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(ini.c_str());
+        if (c.file) WriteFileText(ini, Stored(c.stored));
+        const std::wstring before = c.file ? ReadFileText(ini) : L"";
+
+        Program program(exe, L"a");
+        program.WaitReady();
+        const RECT r = program.OpenFromTray();
+        const Bounds shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        EXPECT_EQ(shown, c.shown);
+        if (c.file)
+            EXPECT_EQ(ReadFileText(ini), before) << "opening the window changed the file";
+        else
+            EXPECT_FALSE(FileExists(ini)) << "opening the window wrote the file";
+
+        const HWND window = program.Window();
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); })) << "the window was not put away";
+        program.Sync();
+        EXPECT_EQ((Bounds{Value(ini, L"Left"), Value(ini, L"Top"), Value(ini, L"Width"), Value(ini, L"Height")}), shown)
+            << "the put-away saves where the window was shown";
+        DWORD code = 99;
+        ASSERT_TRUE(program.Quit(code));
+    }
+}
