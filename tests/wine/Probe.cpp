@@ -24,11 +24,8 @@ int IconEdge(HANDLE icon)
     return bm.bmWidth;
 }
 
-}  // namespace
-
-extern "C" __declspec(dllexport) DWORD WINAPI ReadFigures(void* record)
+void ReadFigures(ProbeFigures& f)
 {
-    auto& f = *static_cast<ProbeFigures*>(record);
     const HWND calendar = FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr);
     LOGFONTW font{};
     if (const HANDLE h = Ask(calendar, WM_GETFONT, 0); h && GetObjectW(h, sizeof font, &font))
@@ -36,5 +33,24 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadFigures(void* record)
     f.smallIcon = IconEdge(Ask(f.form, WM_GETICON, ICON_SMALL));
     f.bigIcon = IconEdge(Ask(f.form, WM_GETICON, ICON_BIG));
     f.trayIcon = IconEdge(Ask(f.tray, WM_GETICON, ICON_SMALL));
-    return 0;
+    f.read = true;
+}
+
+}  // namespace
+
+// A hook on the window's thread rather than a thread of our own in the
+// program: Wine cannot start a thread in another process that qemu runs.
+extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == RegisterWindowMessageW(kProbeMessage)) {
+        if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kProbeSection)) {
+            if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ProbeFigures))) {
+                ReadFigures(*static_cast<ProbeFigures*>(view));
+                UnmapViewOfFile(view);
+            }
+            CloseHandle(section);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }

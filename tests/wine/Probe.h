@@ -1,8 +1,13 @@
 #pragma once
 // What a test wants to know about the program that only its own process can
 // tell: handles of fonts and icons mean nothing in another process. The test
-// loads Probe.dll into the program and runs ReadFigures there on this record.
+// hooks Probe.dll into the program's window thread and sends the window
+// kProbeMessage; the hook fills this record in the shared section
+// kProbeSection there.
 #include <windows.h>
+
+inline constexpr wchar_t kProbeMessage[] = L"Ombrilune test probe";
+inline constexpr wchar_t kProbeSection[] = L"Local\\Ombrilune test probe figures";
 
 struct ProbeFigures {
     HWND form = nullptr;  // given: the window "Kalender"
@@ -11,4 +16,5 @@ struct ProbeFigures {
     int smallIcon = 0;      // edges of the window's icons in pixels, 0 for none
     int bigIcon = 0;
     int trayIcon = 0;
+    bool read = false;      // set by the probe
 };

@@ -1,9 +1,6 @@
 #include "ProgramFixture.h"
 
 #include <commctrl.h>
-#include <psapi.h>
-
-#include <vector>
 
 void ProgramTest::SetUp()
 {
@@ -54,7 +51,7 @@ namespace {
 // A buffer in the program's memory, holding a copy of data.
 class RemoteCopy {
 public:
-    RemoteCopy(HANDLE process, const void* data, std::size_t size) : process_(process), size_(size)
+    RemoteCopy(HANDLE process, const void* data, std::size_t size) : process_(process)
     {
         address_ = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
         if (address_) WriteProcessMemory(process, address_, data, size, nullptr);
@@ -67,45 +64,11 @@ public:
     RemoteCopy& operator=(const RemoteCopy&) = delete;
 
     void* Address() const { return address_; }
-    void ReadBack(void* data) const { ReadProcessMemory(process_, address_, data, size_, nullptr); }
 
 private:
     HANDLE process_;
-    std::size_t size_;
     void* address_;
 };
-
-// Runs function(copy of data) on a thread of its own in the program; the
-// data comes back as the call left it. False when the call did not end.
-bool CallInProgram(HANDLE process, const void* function, void* data, std::size_t size)
-{
-    const RemoteCopy copy(process, data, size);
-    if (!copy.Address()) return false;
-    const HANDLE thread = CreateRemoteThread(process, nullptr, 0,
-                                             reinterpret_cast<LPTHREAD_START_ROUTINE>(const_cast<void*>(function)),
-                                             copy.Address(), 0, nullptr);
-    if (!thread) return false;
-    const bool ended = WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0;
-    CloseHandle(thread);
-    if (ended) copy.ReadBack(data);
-    return ended;
-}
-
-// Where the module of that file lies in the program.
-BYTE* ModuleBaseIn(HANDLE process, const std::wstring& path)
-{
-    std::vector<HMODULE> modules(1024);
-    DWORD bytes = 0;
-    if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &bytes))
-        return nullptr;
-    modules.resize(std::min<std::size_t>(bytes / sizeof(HMODULE), modules.size()));
-    for (const HMODULE m : modules) {
-        wchar_t name[MAX_PATH * 4] = L"";
-        if (GetModuleFileNameExW(process, m, name, MAX_PATH * 4) && _wcsicmp(name, path.c_str()) == 0)
-            return reinterpret_cast<BYTE*>(m);
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -114,24 +77,28 @@ ProbeFigures ReadFigures(drive::Program& program)
     ProbeFigures figures;
     figures.form = program.Window();
     figures.tray = program.TrayWindow();
-    const std::wstring dll = drive::BesideTests(L"Probe.dll");
-    const HMODULE here = LoadLibraryW(dll.c_str());
-    const HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
-                                           PROCESS_VM_READ | PROCESS_VM_WRITE,
-                                       FALSE, program.Pid());
-    if (!here || !process) return figures;
-    // Loaded there as here; its function lies at the same distance from the module's start.
-    std::vector<wchar_t> path(dll.c_str(), dll.c_str() + dll.size() + 1);
-    const void* loadLibrary =
-        reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW"));
-    BYTE* there = nullptr;
-    if (CallInProgram(process, loadLibrary, path.data(), path.size() * sizeof(wchar_t)))
-        there = ModuleBaseIn(process, dll);
-    if (there) {
-        const auto offset = reinterpret_cast<BYTE*>(GetProcAddress(here, "ReadFigures")) - reinterpret_cast<BYTE*>(here);
-        CallInProgram(process, there + offset, &figures, sizeof figures);
+    const HMODULE probe = LoadLibraryW(drive::BesideTests(L"Probe.dll").c_str());
+    const auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeHook")))
+                            : nullptr;
+    const HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof figures,
+                                              kProbeSection);
+    auto* shared = section ? static_cast<ProbeFigures*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof figures))
+                           : nullptr;
+    if (hook && shared) {
+        *shared = figures;
+        // Windows (and Wine) load the hook's DLL into the program's process.
+        const DWORD thread = GetWindowThreadProcessId(figures.form, nullptr);
+        if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, thread)) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(figures.form, RegisterWindowMessageW(kProbeMessage), 0, 0, SMTO_ABORTIFHUNG, 30000,
+                                &ignored);
+            UnhookWindowsHookEx(hooked);
+            figures = *shared;
+        }
     }
-    CloseHandle(process);
+    if (shared) UnmapViewOfFile(shared);
+    if (section) CloseHandle(section);
+    if (probe) FreeLibrary(probe);
     return figures;
 }
 
