@@ -177,14 +177,17 @@ bool FileSwap::Commit()
     // Renamed through the handle, which keeps the new file from any other
     // save until it is in place; the rename waits while someone reads the
     // old file. (Wine's ReplaceFileW moves the old file away first, which
-    // leaves a moment without any file.)
-    const std::size_t nameBytes = target_.size() * sizeof(wchar_t);
+    // leaves a moment without any file.) The name is given in the system's
+    // own form ("\\?\C:\x" as "\??\C:\x"), which needs no conversion.
+    std::wstring name = target_;
+    if (name.rfind(L"\\\\?\\", 0) == 0) name[1] = L'?';
+    const std::size_t nameBytes = name.size() * sizeof(wchar_t);
     std::vector<unsigned char> rename(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(rename.data());
     info->ReplaceIfExists = TRUE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(info->FileName, target_.c_str(), nameBytes + sizeof(wchar_t));  // with its terminating NUL
+    std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));  // with its terminating NUL
     const bool renamed = Retried(
         [&] {
             return SetFileInformationByHandle(file_.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size()));
