@@ -96,16 +96,16 @@ bool FileSwap::Resolve()
         return true;
     }
     const UniqueHandle old(h);
-    std::vector<wchar_t> final(MAX_PATH);
+    std::vector<wchar_t> name(MAX_PATH);
     for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(old.get(), final.data(), static_cast<DWORD>(final.size()),
+        const DWORD n = GetFinalPathNameByHandleW(old.get(), name.data(), static_cast<DWORD>(name.size()),
                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) return false;
-        if (n < final.size()) {
-            target_.assign(final.data(), n);
+        if (n < name.size()) {
+            target_.assign(name.data(), n);
             break;
         }
-        final.resize(n);
+        name.resize(n);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(old.get(), &info)) return false;
