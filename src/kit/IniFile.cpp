@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kit/Exception.h"
+#include "kit/FileSwap.h"
 #include "kit/Handle.h"
 #include "rules/MessageText.h"
 #include "rules/NumberText.h"
@@ -31,9 +32,7 @@ std::string ReadAll(const std::wstring& path)
 {
     // Asking for write access as the profile functions do: a file they could
     // not write is reported before anything is done.
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = OpenWhenFree(path, GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return {};
     const UniqueHandle file(Checked(h));
     LARGE_INTEGER size{};
@@ -126,26 +125,6 @@ private:
     std::string bytes_;
 };
 
-// The file beside the settings that the new text is written to first. Its
-// name is fixed: one left over by a process that was ended is overwritten.
-class NewFile {
-public:
-    explicit NewFile(std::wstring path) : path_(std::move(path)) {}
-    ~NewFile()
-    {
-        if (!placed_) DeleteFileW(path_.c_str());
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    void Placed() { placed_ = true; }
-
-private:
-    std::wstring path_;
-    bool placed_ = false;
-};
-
 }  // namespace
 
 std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue) const
@@ -195,28 +174,17 @@ void IniFile::UpdateFile()
         }
 
         // The new file is made only once there is something to write into it.
-        NewFile next(path + L".tmp");
-        UniqueHandle file;
+        FileSwap next(path);
         std::optional<Encoder> encoder;
         const auto write = [&](std::wstring_view piece) {
             if (!encoder) {
-                DeleteFileW(next.Path().c_str());  // a leftover, whatever its attributes
-                file = UniqueHandle(Checked(CreateFileW(next.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr)));
-                encoder.emplace(file.get(), encoding.encoding);
+                encoder.emplace(Checked(next.Create()), encoding.encoding);
                 encoder->Mark();
             }
             encoder->Text(piece);
         };
         if (!rules::WriteProfile(text, writes, write)) return;  // nothing differs: the file keeps its bytes
-        if (!FlushFileBuffers(file.get())) throw Failed{};
-        file.reset();
-        // Renaming within the folder replaces the old file in one step.
-        // (Wine's ReplaceFileW moves the old file away first, which leaves a
-        // moment without any settings file.)
-        if (!MoveFileExW(next.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw Failed{};
-        next.Placed();
+        if (!next.Commit()) throw Failed{};
     } catch (const Failed&) {
         throw Exception(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));
     }
