@@ -57,27 +57,38 @@ UINT CodePage(ProfileEncoding encoding)
     return encoding == ProfileEncoding::Utf8 ? CP_UTF8 : CP_ACP;
 }
 
-std::wstring Decode(std::string_view bytes, ProfileEncoding encoding)
+bool IsUtf16(ProfileEncoding encoding)
 {
-    std::wstring text;
-    if (encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be) {
-        // An odd last byte is no character.
-        text.resize(bytes.size() / 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto lo = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Be)]);
-            const auto hi = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Le)]);
-            text[i] = static_cast<wchar_t>(lo | (hi << 8));
-        }
-        return text;
+    return encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be;
+}
+
+// A UTF-16 file's text. An odd last byte is no character.
+std::wstring Utf16Text(std::string_view bytes, ProfileEncoding encoding)
+{
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lo = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Be)]);
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Le)]);
+        text[i] = static_cast<wchar_t>(lo | (hi << 8));
     }
-    if (bytes.empty()) return text;
-    const int n = MultiByteToWideChar(CodePage(encoding), 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    text.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CodePage(encoding), 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
     return text;
 }
 
-// Writes text in the file's encoding, as the profile functions would.
+// A name or value in a file of 8-bit characters, as the profile functions
+// would put it there.
+std::string Narrow(std::wstring_view text, ProfileEncoding encoding)
+{
+    std::string bytes;
+    if (text.empty()) return bytes;
+    const UINT cp = CodePage(encoding);
+    const int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    bytes.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+// Writes the file's byte-order mark, then its text: 8-bit text as it is,
+// UTF-16 text in the file's byte order.
 class Encoder {
 public:
     Encoder(HANDLE file, ProfileEncoding encoding) : file_(file), encoding_(encoding) {}
@@ -95,24 +106,15 @@ public:
     void Text(std::wstring_view text)
     {
         bytes_.clear();
-        if (encoding_ == ProfileEncoding::Utf16Le || encoding_ == ProfileEncoding::Utf16Be) {
-            const bool big = encoding_ == ProfileEncoding::Utf16Be;
-            for (const wchar_t c : text) {
-                const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
-                bytes_ += big ? hi : lo;
-                bytes_ += big ? lo : hi;
-            }
-        } else if (!text.empty()) {
-            const UINT cp = CodePage(encoding_);
-            const int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                              nullptr, nullptr);
-            bytes_.resize(static_cast<std::size_t>(n));
-            WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes_.data(), n, nullptr, nullptr);
+        const bool big = encoding_ == ProfileEncoding::Utf16Be;
+        for (const wchar_t c : text) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+            bytes_ += big ? hi : lo;
+            bytes_ += big ? lo : hi;
         }
         Put(bytes_);
     }
 
-private:
     void Put(std::string_view bytes)
     {
         DWORD written = 0;
@@ -121,6 +123,7 @@ private:
             throw Failed{};
     }
 
+private:
     HANDLE file_;
     ProfileEncoding encoding_;
     std::string bytes_;
@@ -186,19 +189,15 @@ void IniFile::UpdateFile()
     writes_.clear();
     const std::wstring path = rules::LongPathForm(path_);
     try {
-        std::wstring text;
-        rules::DetectedEncoding encoding{ProfileEncoding::Ansi, 0};
-        {
-            const std::string bytes = ReadAll(path);
-            encoding = rules::DetectProfileEncoding(bytes);
-            text = Decode(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
-        }
+        const std::string bytes = ReadAll(path);
+        const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
+        const std::string_view text = std::string_view(bytes).substr(encoding.markBytes);
 
         // The new file is made only once there is something to write into it.
         NewFile next(path + L".tmp");
         UniqueHandle file;
         std::optional<Encoder> encoder;
-        const auto write = [&](std::wstring_view piece) {
+        const auto output = [&]() -> Encoder& {
             if (!encoder) {
                 DeleteFileW(next.Path().c_str());  // a leftover, whatever its attributes
                 file = UniqueHandle(Checked(CreateFileW(next.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -206,9 +205,21 @@ void IniFile::UpdateFile()
                 encoder.emplace(file.get(), encoding.encoding);
                 encoder->Mark();
             }
-            encoder->Text(piece);
+            return *encoder;
         };
-        if (!rules::WriteProfile(text, writes, write)) return;  // nothing differs: the file keeps its bytes
+        // Untouched stretches are copied as they are, bytes that are no text included.
+        if (IsUtf16(encoding.encoding)) {
+            if (!rules::WriteProfile(Utf16Text(text, encoding.encoding), writes,
+                                     [&](std::wstring_view piece) { output().Text(piece); }))
+                return;  // nothing differs: the file keeps its bytes
+            if (text.size() % 2) output().Put(text.substr(text.size() - 1));  // no character: it stays last
+        } else {
+            std::vector<rules::NarrowProfileWrite> narrow;
+            for (const rules::ProfileWrite& w : writes)
+                narrow.push_back({Narrow(w.section, encoding.encoding), Narrow(w.key, encoding.encoding),
+                                  Narrow(w.value, encoding.encoding)});
+            if (!rules::WriteProfile(text, narrow, [&](std::string_view piece) { output().Put(piece); })) return;
+        }
         if (!FlushFileBuffers(file.get())) throw Failed{};
         file.reset();
         // Renaming within the folder replaces the old file in one step.

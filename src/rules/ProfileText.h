@@ -11,30 +11,49 @@ namespace rules {
 // One call of the system's WritePrivateProfileStringW. Section and key are
 // plain names: not empty, no blank at either end, no '=', '[', ']', line
 // break or NUL; the value holds no line break or NUL and ends in no blank.
-struct ProfileWrite {
-    std::wstring section;
-    std::wstring key;
-    std::wstring value;
+// Char is the file's code unit: wchar_t for a UTF-16 file, char for one in
+// UTF-8 or the ANSI code page (names and value then already in its encoding).
+template <class Char>
+struct BasicProfileWrite {
+    std::basic_string<Char> section;
+    std::basic_string<Char> key;
+    std::basic_string<Char> value;
 };
+using ProfileWrite = BasicProfileWrite<wchar_t>;
+using NarrowProfileWrite = BasicProfileWrite<char>;
 
-// The text a settings file holds after the profile functions have written
-// the values into it, one call after the other, as they do it: each call reads
-// the file into sections and keys and, only when the value differs, writes
-// the whole file anew in their own layout. That layout keeps every section and
-// key in its order and drops what the reading dropped: blank lines, blanks at
-// either end of a line and around the first '=', text after a section's last
-// ']', an empty key name right after another one, anything after a NUL.
-// Section headers with an empty name are left out. Names match without regard
-// to ASCII case; the first matching section and key win; a new key goes to the
-// end of its section, a new section to the end of the file.
+// The text a settings file holds after the profile functions have written the
+// values into it, one call after the other, as Windows does it: a call whose
+// value differs from the one in the file changes only that key's line, or
+// inserts one, and keeps every other line byte for byte (blank lines,
+// indentation, blanks around '=', comments, line ends).
+//
+// - Sections and keys are found as the profile functions read them: a line is
+//   a header where, blanks stripped, it starts with '[' and has a ']' later
+//   on; the name is what lies between the '[' and the last ']', blanks
+//   stripped, up to a NUL; a key's name is what comes before the first '=',
+//   blanks stripped, up to a NUL. Names match without regard to ASCII case;
+//   the first matching section and its first matching key win.
+// - A key found: its line becomes <name as in the file>=<value>; its line end
+//   stays.
+// - A key missing: its line goes right after the last line of its section
+//   that is not blank, so blank lines between sections stay between them.
+// - A section missing: its header and keys go at the end of the file.
+// - New lines end like the line they follow. A last line without a line end
+//   gets the file's first one (CR LF in a file without any) before anything
+//   goes after it, and so do the new lines then.
 //
 // Returns false when no call changes anything: the file keeps its bytes then.
-// Otherwise hands the new text to out in pieces that each end with a line.
+// Otherwise hands the new text to out in pieces, most of them stretches of
+// the old text.
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out);
+bool WriteProfile(std::string_view text, std::span<const NarrowProfileWrite> writes,
+                  const std::function<void(std::string_view)>& out);
 
 // The same, in one piece: nothing when no call changes anything.
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes);
+std::optional<std::string> WriteProfileText(std::string_view text, std::span<const NarrowProfileWrite> writes);
 
 enum class ProfileEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
