@@ -62,33 +62,36 @@ bool IsUtf16(ProfileEncoding encoding)
     return encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be;
 }
 
-// A UTF-16 file's text. An odd last byte is no character.
-std::wstring Utf16Text(std::string_view bytes, ProfileEncoding encoding)
+// The file's text as the rule takes it: 16-bit units of a UTF-16 file, the
+// bytes of any other one to a character each, so that every byte comes back
+// as it was. (An odd last byte of a UTF-16 file is no character.)
+std::wstring Units(std::string_view bytes, ProfileEncoding encoding)
 {
-    std::wstring text(bytes.size() / 2, L'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto lo = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Be)]);
-        const auto hi = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Le)]);
-        text[i] = static_cast<wchar_t>(lo | (hi << 8));
+    const auto byte = [&](std::size_t i) { return static_cast<wchar_t>(static_cast<unsigned char>(bytes[i])); };
+    if (!IsUtf16(encoding)) {
+        std::wstring text(bytes.size(), L'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) text[i] = byte(i);
+        return text;
     }
+    const bool big = encoding == ProfileEncoding::Utf16Be;
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<wchar_t>(byte(2 * i + big) | byte(2 * i + !big) << 8);
     return text;
 }
 
-// A name or value in a file of 8-bit characters, as the profile functions
-// would put it there.
-std::string Narrow(std::wstring_view text, ProfileEncoding encoding)
+// A name or value in the file's encoding, as the rule takes it.
+std::wstring Units(const std::wstring& text, ProfileEncoding encoding)
 {
-    std::string bytes;
-    if (text.empty()) return bytes;
+    if (IsUtf16(encoding) || text.empty()) return text;
     const UINT cp = CodePage(encoding);
     const int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    bytes.resize(static_cast<std::size_t>(n));
+    std::string bytes(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
+    return Units(bytes, encoding);
 }
 
-// Writes the file's byte-order mark, then its text: 8-bit text as it is,
-// UTF-16 text in the file's byte order.
+// Writes the file's byte-order mark, then its text, as Units took it.
 class Encoder {
 public:
     Encoder(HANDLE file, ProfileEncoding encoding) : file_(file), encoding_(encoding) {}
@@ -105,12 +108,16 @@ public:
 
     void Text(std::wstring_view text)
     {
-        bytes_.clear();
-        const bool big = encoding_ == ProfileEncoding::Utf16Be;
-        for (const wchar_t c : text) {
-            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
-            bytes_ += big ? hi : lo;
-            bytes_ += big ? lo : hi;
+        const bool wide = IsUtf16(encoding_), big = encoding_ == ProfileEncoding::Utf16Be;
+        bytes_.resize(text.size() * (wide ? 2 : 1));
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char lo = static_cast<char>(text[i] & 0xFF), hi = static_cast<char>((text[i] >> 8) & 0xFF);
+            if (!wide) {
+                bytes_[i] = lo;
+                continue;
+            }
+            bytes_[2 * i] = big ? hi : lo;
+            bytes_[2 * i + 1] = big ? lo : hi;
         }
         Put(bytes_);
     }
@@ -189,9 +196,19 @@ void IniFile::UpdateFile()
     writes_.clear();
     const std::wstring path = rules::LongPathForm(path_);
     try {
-        const std::string bytes = ReadAll(path);
-        const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
-        const std::string_view text = std::string_view(bytes).substr(encoding.markBytes);
+        std::wstring text;
+        rules::DetectedEncoding encoding{ProfileEncoding::Ansi, 0};
+        std::string oddByte;
+        {
+            const std::string bytes = ReadAll(path);
+            encoding = rules::DetectProfileEncoding(bytes);
+            text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
+            if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
+        }
+        std::vector<rules::ProfileWrite> units;
+        for (const rules::ProfileWrite& w : writes)
+            units.push_back({Units(w.section, encoding.encoding), Units(w.key, encoding.encoding),
+                             Units(w.value, encoding.encoding)});
 
         // The new file is made only once there is something to write into it.
         NewFile next(path + L".tmp");
@@ -207,19 +224,9 @@ void IniFile::UpdateFile()
             }
             return *encoder;
         };
-        // Untouched stretches are copied as they are, bytes that are no text included.
-        if (IsUtf16(encoding.encoding)) {
-            if (!rules::WriteProfile(Utf16Text(text, encoding.encoding), writes,
-                                     [&](std::wstring_view piece) { output().Text(piece); }))
-                return;  // nothing differs: the file keeps its bytes
-            if (text.size() % 2) output().Put(text.substr(text.size() - 1));  // no character: it stays last
-        } else {
-            std::vector<rules::NarrowProfileWrite> narrow;
-            for (const rules::ProfileWrite& w : writes)
-                narrow.push_back({Narrow(w.section, encoding.encoding), Narrow(w.key, encoding.encoding),
-                                  Narrow(w.value, encoding.encoding)});
-            if (!rules::WriteProfile(text, narrow, [&](std::string_view piece) { output().Put(piece); })) return;
-        }
+        if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
+            return;  // nothing differs: the file keeps its bytes
+        if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
         if (!FlushFileBuffers(file.get())) throw Failed{};
         file.reset();
         // Renaming within the folder replaces the old file in one step.

@@ -1,7 +1,6 @@
 #include "ProfileText.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
 namespace rules {
@@ -10,54 +9,41 @@ namespace {
 
 constexpr std::size_t kNowhere = std::size_t(-1);
 
-template <class Char>
-unsigned long Code(Char c)
-{
-    return static_cast<std::make_unsigned_t<Char>>(c);
-}
-
 // What the profile functions take for white space (^Z is DOS's end of file).
-template <class Char>
-bool IsBlank(Char c)
+bool IsBlank(wchar_t c)
 {
-    const unsigned long u = Code(c);
-    return (u >= 0x09 && u <= 0x0d) || u == 0x1a || u == 0x20;
+    return (c >= 0x09 && c <= 0x0d) || c == 0x1a || c == 0x20;
 }
 
-template <class Char>
-bool IsLineBreak(Char c)
+bool IsLineBreak(wchar_t c)
 {
-    return c == Char('\r') || c == Char('\n');
+    return c == L'\r' || c == L'\n';
 }
 
-template <class Char>
-std::basic_string_view<Char> TrimStart(std::basic_string_view<Char> s)
+std::wstring_view TrimStart(std::wstring_view s)
 {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     return s;
 }
 
-template <class Char>
-std::basic_string_view<Char> TrimEnd(std::basic_string_view<Char> s)
+std::wstring_view TrimEnd(std::wstring_view s)
 {
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
 // The functions keep names and values as C strings: a NUL ends them.
-template <class Char>
-std::basic_string_view<Char> UpToNul(std::basic_string_view<Char> s)
+std::wstring_view UpToNul(std::wstring_view s)
 {
-    return s.substr(0, s.find(Char(0)));
+    return s.substr(0, s.find(L'\0'));
 }
 
 // Only ASCII letters match without regard to case.
-template <class Char>
-bool SameName(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
+bool SameName(std::wstring_view a, std::wstring_view b)
 {
-    const auto fold = [](Char c) { return c >= Char('A') && c <= Char('Z') ? Char(c + ('a' - 'A')) : c; };
+    const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c; };
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](Char x, Char y) { return fold(x) == fold(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
 }
 
 // One line of the text. A line ends at CR LF, a lone CR or a lone LF.
@@ -67,10 +53,9 @@ struct Line {
     std::size_t next = 0;  // where the next line starts
 };
 
-template <class Char>
 class Lines {
 public:
-    explicit Lines(std::basic_string_view<Char> text) : text_(text) {}
+    explicit Lines(std::wstring_view text) : text_(text) {}
 
     bool Next(Line& line)
     {
@@ -78,39 +63,36 @@ public:
         line.start = at_;
         while (at_ < text_.size() && !IsLineBreak(text_[at_])) ++at_;
         line.end = at_;
-        if (at_ < text_.size() && text_[at_++] == Char('\r') && at_ < text_.size() && text_[at_] == Char('\n')) ++at_;
+        if (at_ < text_.size() && text_[at_++] == L'\r' && at_ < text_.size() && text_[at_] == L'\n') ++at_;
         line.next = at_;
         return true;
     }
 
 private:
-    std::basic_string_view<Char> text_;
+    std::wstring_view text_;
     std::size_t at_ = 0;
 };
 
 // The file's first line end, else CR LF.
-template <class Char>
-std::basic_string<Char> FirstLineEnd(std::basic_string_view<Char> text)
+std::wstring FirstLineEnd(std::wstring_view text)
 {
-    const std::basic_string<Char> crlf{Char('\r'), Char('\n')};
+    const std::wstring crlf{L'\r', L'\n'};
     const std::size_t at = text.find_first_of(crlf);
     if (at == text.npos || text.substr(at, 2) == crlf) return crlf;
     return {text[at]};
 }
 
 // The last line's end: nothing where the text ends without one.
-template <class Char>
-std::basic_string_view<Char> LastLineEnd(std::basic_string_view<Char> text)
+std::wstring_view LastLineEnd(std::wstring_view text)
 {
-    if (text.ends_with(std::basic_string<Char>{Char('\r'), Char('\n')})) return text.substr(text.size() - 2);
+    if (text.ends_with(std::wstring{L'\r', L'\n'})) return text.substr(text.size() - 2);
     if (!text.empty() && IsLineBreak(text.back())) return text.substr(text.size() - 1);
     return {};
 }
 
-template <class Char>
 class Plan {
-    using View = std::basic_string_view<Char>;
-    using String = std::basic_string<Char>;
+    using View = std::wstring_view;
+    using String = std::wstring;
 
     struct KeyPlan {
         View name;                     // as the file spells it where it is there
@@ -147,7 +129,7 @@ class Plan {
     };
 
 public:
-    Plan(View text, std::span<const BasicProfileWrite<Char>> writes) : text_(text)
+    Plan(View text, std::span<const ProfileWrite> writes) : text_(text)
     {
         for (const auto& w : writes) SectionNamed(w.section).KeyNamed(w.key);
         Scan();
@@ -175,14 +157,16 @@ public:
             if (s.found && !s.added.empty()) edits.push_back({s.insertAt, s.insertAt, Added(s, endAfter(s.insertEnd))});
         }
         // By place; where an insertion and a replaced line start at the same
-        // place, the insertion (which replaces nothing) goes first.
-        std::sort(edits.begin(), edits.end(),
-                  [](const Edit& a, const Edit& b) { return a.at < b.at || (a.at == b.at && a.to < b.to); });
+        // place, the insertion (which replaces nothing) goes first. There are
+        // only a few.
+        const auto before = [](const Edit& a, const Edit& b) { return a.at < b.at || (a.at == b.at && a.to < b.to); };
+        for (std::size_t i = 1; i < edits.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(edits[j], edits[j - 1]); --j) std::swap(edits[j], edits[j - 1]);
         const String lineEnd = endAfter(LastLineEnd(text_));
         for (const std::size_t i : created_) {
-            String text{Char('[')};
+            String text{L'['};
             text += sections_[i].name;
-            text += Char(']');
+            text += L']';
             text += lineEnd;
             text += Added(sections_[i], lineEnd);
             edits.push_back({text_.size(), text_.size(), std::move(text)});
@@ -213,13 +197,13 @@ private:
 
     void Scan()
     {
-        Lines<Char> lines(text_);
+        Lines lines(text_);
         SectionPlan* current = nullptr;
         for (Line l; lines.Next(l);) {
             const View content = TrimEnd(TrimStart(text_.substr(l.start, l.end - l.start)));
             if (content.empty()) continue;
-            if (content.front() == Char('[')) {
-                const std::size_t close = content.rfind(Char(']'));
+            if (content.front() == L'[') {
+                const std::size_t close = content.rfind(L']');
                 if (close != View::npos && close > 0) {
                     const View name = UpToNul(TrimEnd(TrimStart(content.substr(1, close - 1))));
                     current = nullptr;
@@ -236,7 +220,7 @@ private:
             }
             if (!current) continue;
             current->InsertAfter(text_, l);
-            const std::size_t equals = content.find(Char('='));
+            const std::size_t equals = content.find(L'=');
             const View name = UpToNul(equals == View::npos ? content : TrimEnd(content.substr(0, equals)));
             for (KeyPlan& k : current->keys) {
                 if (!k.exists && SameName(k.name, name)) {
@@ -252,7 +236,7 @@ private:
         }
     }
 
-    void Apply(const BasicProfileWrite<Char>& w)
+    void Apply(const ProfileWrite& w)
     {
         SectionPlan& s = SectionNamed(w.section);
         if (!s.exists) {
@@ -275,7 +259,7 @@ private:
     static String KeyLine(const KeyPlan& k)
     {
         String text(k.name);
-        text += Char('=');
+        text += L'=';
         text += k.value;
         return text;
     }
@@ -293,47 +277,22 @@ private:
     bool changed_ = false;
 };
 
-template <class Char>
-bool Write(std::basic_string_view<Char> text, std::span<const BasicProfileWrite<Char>> writes,
-           const std::function<void(std::basic_string_view<Char>)>& out)
-{
-    const Plan<Char> plan(text, writes);
-    if (!plan.Changed()) return false;
-    plan.Emit(out);
-    return true;
-}
-
-template <class Char>
-std::optional<std::basic_string<Char>> WriteText(std::basic_string_view<Char> text,
-                                                 std::span<const BasicProfileWrite<Char>> writes)
-{
-    std::basic_string<Char> result;
-    if (!Write<Char>(text, writes, [&](std::basic_string_view<Char> piece) { result += piece; })) return std::nullopt;
-    return result;
-}
-
 }  // namespace
 
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out)
 {
-    return Write<wchar_t>(text, writes, out);
-}
-
-bool WriteProfile(std::string_view text, std::span<const NarrowProfileWrite> writes,
-                  const std::function<void(std::string_view)>& out)
-{
-    return Write<char>(text, writes, out);
+    const Plan plan(text, writes);
+    if (!plan.Changed()) return false;
+    plan.Emit(out);
+    return true;
 }
 
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes)
 {
-    return WriteText<wchar_t>(text, writes);
-}
-
-std::optional<std::string> WriteProfileText(std::string_view text, std::span<const NarrowProfileWrite> writes)
-{
-    return WriteText<char>(text, writes);
+    std::wstring result;
+    if (!WriteProfile(text, writes, [&](std::wstring_view piece) { result += piece; })) return std::nullopt;
+    return result;
 }
 
 DetectedEncoding DetectProfileEncoding(std::string_view bytes)

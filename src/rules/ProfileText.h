@@ -11,16 +11,11 @@ namespace rules {
 // One call of the system's WritePrivateProfileStringW. Section and key are
 // plain names: not empty, no blank at either end, no '=', '[', ']', line
 // break or NUL; the value holds no line break or NUL and ends in no blank.
-// Char is the file's code unit: wchar_t for a UTF-16 file, char for one in
-// UTF-8 or the ANSI code page (names and value then already in its encoding).
-template <class Char>
-struct BasicProfileWrite {
-    std::basic_string<Char> section;
-    std::basic_string<Char> key;
-    std::basic_string<Char> value;
+struct ProfileWrite {
+    std::wstring section;
+    std::wstring key;
+    std::wstring value;
 };
-using ProfileWrite = BasicProfileWrite<wchar_t>;
-using NarrowProfileWrite = BasicProfileWrite<char>;
 
 // The text a settings file holds after the profile functions have written the
 // values into it, one call after the other, as Windows does it: a call whose
@@ -43,17 +38,19 @@ using NarrowProfileWrite = BasicProfileWrite<char>;
 //   gets the file's first one (CR LF in a file without any) before anything
 //   goes after it, and so do the new lines then.
 //
+// The text is taken as code units: the 16-bit units of a UTF-16 file, or the
+// bytes of a file in UTF-8 or the ANSI code page one to a character (names and
+// values then likewise in the file's encoding), so that untouched stretches
+// keep their bytes whether or not they are valid text.
+//
 // Returns false when no call changes anything: the file keeps its bytes then.
 // Otherwise hands the new text to out in pieces, most of them stretches of
 // the old text.
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out);
-bool WriteProfile(std::string_view text, std::span<const NarrowProfileWrite> writes,
-                  const std::function<void(std::string_view)>& out);
 
 // The same, in one piece: nothing when no call changes anything.
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes);
-std::optional<std::string> WriteProfileText(std::string_view text, std::span<const NarrowProfileWrite> writes);
 
 enum class ProfileEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 

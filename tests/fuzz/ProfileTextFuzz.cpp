@@ -1,5 +1,5 @@
 // Writes a handful of settings into random texts made of what matters to the
-// profile layout, as 16-bit or as 8-bit text, and checks what must hold
+// profile layout, and checks what must hold
 // whatever the text: all writes in one go give what one call after the other
 // gives; the last write once more changes nothing; every line stays as it was
 // except the written keys' lines, replaced or put in; and the text reads as
@@ -33,15 +33,12 @@ void Check(bool holds)
     if (!holds) __builtin_trap();
 }
 
-template <class Char>
-bool IsBlank(Char c)
+bool IsBlank(wchar_t c)
 {
-    const auto u = static_cast<unsigned long>(static_cast<std::make_unsigned_t<Char>>(c));
-    return (u >= 0x09 && u <= 0x0d) || u == 0x1a || u == 0x20;
+    return (c >= 0x09 && c <= 0x0d) || c == 0x1a || c == 0x20;
 }
 
-template <class Char>
-std::basic_string<Char> Trimmed(std::basic_string<Char> s)
+std::wstring Trimmed(std::wstring s)
 {
     while (!s.empty() && IsBlank(s.back())) s.pop_back();
     std::size_t start = 0;
@@ -49,36 +46,32 @@ std::basic_string<Char> Trimmed(std::basic_string<Char> s)
     return s.substr(start);
 }
 
-template <class Char>
-std::basic_string<Char> CString(const std::basic_string<Char>& s)
+std::wstring CString(const std::wstring& s)
 {
-    return s.substr(0, s.find(Char(0)));
+    return s.substr(0, s.find(L'\0'));
 }
 
-template <class Char>
-bool SameName(const std::basic_string<Char>& a, const std::basic_string<Char>& b)
+bool SameName(const std::wstring& a, const std::wstring& b)
 {
-    const auto fold = [](Char c) { return c >= Char('A') && c <= Char('Z') ? Char(c + 32) : c; };
+    const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c; };
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
-template <class Char>
 struct Line {
-    std::basic_string<Char> content, end;
+    std::wstring content, end;
 };
 
-template <class Char>
-std::vector<Line<Char>> Lines(const std::basic_string<Char>& text)
+std::vector<Line> Lines(const std::wstring& text)
 {
-    std::vector<Line<Char>> lines;
+    std::vector<Line> lines;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = at;
-        while (end < text.size() && text[end] != Char('\r') && text[end] != Char('\n')) ++end;
+        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
         std::size_t next = end < text.size() ? end + 1 : end;
-        if (end + 1 < text.size() && text[end] == Char('\r') && text[end + 1] == Char('\n')) ++next;
+        if (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n') ++next;
         lines.push_back({text.substr(at, end - at), text.substr(end, next - end)});
         at = next;
     }
@@ -87,32 +80,30 @@ std::vector<Line<Char>> Lines(const std::basic_string<Char>& text)
 
 // A plain model of how the profile functions read a text: sections in order,
 // each with its keys in order (a key without '=' has no value).
-template <class Char>
 struct Model {
-    using String = std::basic_string<Char>;
     struct Key {
-        String name;
-        std::optional<String> value;
+        std::wstring name;
+        std::optional<std::wstring> value;
     };
     struct Section {
-        String name;
+        std::wstring name;
         std::vector<Key> keys;
     };
     std::vector<Section> sections{Section{}};  // the keys before any header
 
-    explicit Model(const String& text)
+    explicit Model(const std::wstring& text)
     {
-        for (const Line<Char>& line : Lines(text)) {
-            const String s = Trimmed(line.content);
+        for (const Line& line : Lines(text)) {
+            const std::wstring s = Trimmed(line.content);
             if (s.empty()) continue;
-            const std::size_t close = s.rfind(Char(']'));
-            if (s[0] == Char('[') && close != String::npos && close > 0) {
+            const std::size_t close = s.rfind(L']');
+            if (s[0] == L'[' && close != std::wstring::npos && close > 0) {
                 sections.push_back({CString(Trimmed(s.substr(1, close - 1))), {}});
                 continue;
             }
-            const std::size_t equals = s.find(Char('='));
+            const std::size_t equals = s.find(L'=');
             Key key{CString(Trimmed(s.substr(0, equals))), std::nullopt};
-            if (equals != String::npos) key.value = CString(Trimmed(s.substr(equals + 1)));
+            if (equals != std::wstring::npos) key.value = CString(Trimmed(s.substr(equals + 1)));
             std::vector<Key>& keys = sections.back().keys;
             // An empty name right after another empty name is not kept.
             if (key.name.empty() && !keys.empty() && keys.back().name.empty()) continue;
@@ -120,47 +111,45 @@ struct Model {
         }
     }
 
-    const Section* Find(const String& name) const
+    const Section* Find(const std::wstring& name) const
     {
         for (const Section& s : sections)
             if (SameName(s.name, name)) return &s;
         return nullptr;
     }
 
-    std::optional<String> Value(const String& section, const String& key) const
+    std::optional<std::wstring> Value(const std::wstring& section, const std::wstring& key) const
     {
         if (const Section* s = Find(section))
             for (const Key& k : s->keys)
-                if (SameName(k.name, key)) return k.value ? k.value : String();
+                if (SameName(k.name, key)) return k.value ? k.value : std::wstring();
         return std::nullopt;
     }
 };
 
-template <class Char>
-void CheckWrite(const std::basic_string<Char>& text, const std::vector<rules::BasicProfileWrite<Char>>& writes)
+void CheckWrite(const std::wstring& text, const std::vector<rules::ProfileWrite>& writes)
 {
-    using String = std::basic_string<Char>;
-    const std::optional<String> together = rules::WriteProfileText(text, writes);
+    const std::optional<std::wstring> together = rules::WriteProfileText(text, writes);
 
-    std::optional<String> oneByOne;
+    std::optional<std::wstring> oneByOne;
     for (const auto& w : writes) {
-        const String& current = oneByOne ? *oneByOne : text;
+        const std::wstring& current = oneByOne ? *oneByOne : text;
         if (auto next = rules::WriteProfileText(current, {&w, 1})) oneByOne = std::move(next);
     }
     Check(together == oneByOne);
     if (!together) return;
     Check(!rules::WriteProfileText(*together, {&writes.back(), 1}));
 
-    const auto written = [&](const String& section, const String& key) {
+    const auto written = [&](const std::wstring& section, const std::wstring& key) {
         for (const auto& w : writes)
             if (SameName(section, w.section) && (key.empty() || SameName(key, w.key))) return true;
         return false;
     };
-    const auto writtenLine = [&](const String& content) {
+    const auto writtenLine = [&](const std::wstring& content) {
         for (const auto& w : writes) {
-            if (content == Char('[') + w.section + Char(']')) return 2;
-            const std::size_t equals = content.find(Char('='));
-            if (equals != String::npos && SameName(content.substr(0, equals), w.key) &&
+            if (content == L'[' + w.section + L']') return 2;
+            const std::size_t equals = content.find(L'=');
+            if (equals != std::wstring::npos && SameName(content.substr(0, equals), w.key) &&
                 content.substr(equals + 1) == Trimmed(w.value))
                 return 1;
         }
@@ -170,7 +159,7 @@ void CheckWrite(const std::basic_string<Char>& text, const std::vector<rules::Ba
     // Only the written keys' lines are replaced or put in, and a last line
     // without an end may get one: can[i][j] says whether the lines of before
     // from i on become those of after from j on that way.
-    const std::vector<Line<Char>> b = Lines(text), a = Lines(*together);
+    const std::vector<Line> b = Lines(text), a = Lines(*together);
     std::vector<std::vector<char>> can(b.size() + 1, std::vector<char>(a.size() + 1, 0));
     can[b.size()][a.size()] = 1;
     for (std::size_t i = b.size() + 1; i-- > 0;) {
@@ -179,7 +168,7 @@ void CheckWrite(const std::basic_string<Char>& text, const std::vector<rules::Ba
             const int kind = j < a.size() ? writtenLine(a[j].content) : 0;
             bool ok = kind != 0 && can[i][j + 1];
             if (!ok && i < b.size() && j < a.size() && (b[i].end == a[j].end || (i + 1 == b.size() && b[i].end.empty()))) {
-                const String name = CString(Trimmed(b[i].content.substr(0, b[i].content.find(Char('=')))));
+                const std::wstring name = CString(Trimmed(b[i].content.substr(0, b[i].content.find(L'='))));
                 bool ownKey = false;
                 for (const auto& w : writes) ownKey = ownKey || SameName(name, w.key);
                 ok = (b[i].content == a[j].content || (ownKey && kind == 1)) && can[i + 1][j + 1];
@@ -190,19 +179,19 @@ void CheckWrite(const std::basic_string<Char>& text, const std::vector<rules::Ba
     Check(can[0][0]);
 
     // It reads as before, but for the written values.
-    const Model<Char> before(text), after(*together);
+    const Model before(text), after(*together);
     for (std::size_t i = 0; i < writes.size(); ++i) {
         bool later = false;
         for (std::size_t j = i + 1; j < writes.size(); ++j)
             later = later || (SameName(writes[i].section, writes[j].section) && SameName(writes[i].key, writes[j].key));
         if (!later) Check(after.Value(writes[i].section, writes[i].key) == Trimmed(writes[i].value));
     }
-    const auto view = [&](const Model<Char>& model) {
-        std::vector<String> seen;
+    const auto view = [&](const Model& model) {
+        std::vector<std::wstring> seen;
         for (const auto& section : model.sections) {
-            if (!written(section.name, String())) seen.push_back(Char('[') + section.name + Char(']'));
+            if (!written(section.name, std::wstring())) seen.push_back(L'[' + section.name + L']');
             for (const auto& key : model.Find(section.name)->keys)
-                if (!written(section.name, key.name)) seen.push_back(section.name + Char('/') + key.name + Char('=') + key.value.value_or(String()));
+                if (!written(section.name, key.name)) seen.push_back(section.name + L'/' + key.name + L'=' + key.value.value_or(std::wstring()));
         }
         return seen;
     };
@@ -225,14 +214,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else text += kPieces[data[at] % kPieceCount];
     }
 
-    if (data[0] & 0x80) {
-        // The same as 8-bit text: every piece is below U+0100, one byte each.
-        const auto bytes = [](const std::wstring& s) { return std::string(s.begin(), s.end()); };
-        std::vector<rules::NarrowProfileWrite> narrow;
-        for (const rules::ProfileWrite& w : writes) narrow.push_back({bytes(w.section), bytes(w.key), bytes(w.value)});
-        CheckWrite(bytes(text), narrow);
-    } else {
-        CheckWrite(text, writes);
-    }
+    CheckWrite(text, writes);
     return 0;
 }

@@ -7,33 +7,24 @@
 
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
-using rules::NarrowProfileWrite;
 using rules::ProfileWrite;
 
-template <class Text>
-std::string Shown(const std::optional<Text>& text)
+std::string Shown(const std::optional<std::wstring>& text)
 {
     if (!text) return "(unchanged)";
     std::string out;
-    for (const auto ch : *text) {
-        const auto c = static_cast<unsigned long>(static_cast<std::make_unsigned_t<decltype(ch)>>(ch));
+    for (const wchar_t ch : *text) {
+        const auto c = static_cast<unsigned long>(ch);
         if (c == '\r') out += "\\r";
         else if (c == '\n') out += "\\n";
         else if (c >= 0x20 && c < 0x7f) out += static_cast<char>(c);
         else out += "\\u{" + std::to_string(c) + "}";
     }
     return out;
-}
-
-// The same text in the 8-bit form, one byte a character (all below U+0100).
-std::string Bytes(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 TEST(ProfileText, ChangesOnlyTheLinesOfTheKeysItWrites)
@@ -102,6 +93,7 @@ TEST(ProfileText, ChangesOnlyTheLinesOfTheKeysItWrites)
          std::wstring(L"[Window]\r\nLeft=1\0x\r\nT\0op=2\r\n[Sta\0rt]\r\n", 38),
          {{L"Window", L"Left", L"1"}, {L"Window", L"Top", L"7"}, {L"Start", L"Windowstart", L"1"}},
          std::wstring(L"[Window]\r\nLeft=1\0x\r\nT\0op=2\r\nTop=7\r\n[Sta\0rt]\r\n[Start]\r\nWindowstart=1\r\n", 69)},
+        // As the bytes of a file that are no valid text, one to a character.
         {"characters that are no blanks stay as they are", L"; \u00E9\u00FF\u0081\r\n[Window]\r\nLeft=1\r\n",
          {{L"Window", L"Left", L"5"}}, L"; \u00E9\u00FF\u0081\r\n[Window]\r\nLeft=5\r\n"},
         {"unchanged values leave the file alone", L"[window]\r\n  left = 5  \r\n\r\n", {{L"Window", L"Left", L"5"}},
@@ -113,12 +105,6 @@ TEST(ProfileText, ChangesOnlyTheLinesOfTheKeysItWrites)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Shown(rules::WriteProfileText(c.before, c.writes)), Shown(c.after));
-
-        // The same in a file of 8-bit characters.
-        std::vector<NarrowProfileWrite> writes;
-        for (const ProfileWrite& w : c.writes) writes.push_back({Bytes(w.section), Bytes(w.key), Bytes(w.value)});
-        const std::optional<std::string> after = c.after ? std::optional(Bytes(*c.after)) : std::nullopt;
-        EXPECT_EQ(Shown(rules::WriteProfileText(Bytes(c.before), writes)), Shown(after)) << "8-bit";
     }
 }
 
