@@ -108,16 +108,16 @@ public:
 
     void Text(std::wstring_view text)
     {
-        const bool wide = IsUtf16(encoding_), big = encoding_ == ProfileEncoding::Utf16Be;
-        bytes_.resize(text.size() * (wide ? 2 : 1));
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char lo = static_cast<char>(text[i] & 0xFF), hi = static_cast<char>((text[i] >> 8) & 0xFF);
-            if (!wide) {
-                bytes_[i] = lo;
-                continue;
+        if (!IsUtf16(encoding_)) {
+            bytes_.resize(text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) bytes_[i] = static_cast<char>(text[i]);
+        } else {
+            const bool big = encoding_ == ProfileEncoding::Utf16Be;
+            bytes_.resize(2 * text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                bytes_[2 * i + big] = static_cast<char>(text[i] & 0xFF);
+                bytes_[2 * i + !big] = static_cast<char>(text[i] >> 8);
             }
-            bytes_[2 * i] = big ? hi : lo;
-            bytes_[2 * i + 1] = big ? lo : hi;
         }
         Put(bytes_);
     }
