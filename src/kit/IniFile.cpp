@@ -56,27 +56,41 @@ UINT CodePage(ProfileEncoding encoding)
     return encoding == ProfileEncoding::Utf8 ? CP_UTF8 : CP_ACP;
 }
 
-std::wstring Decode(std::string_view bytes, ProfileEncoding encoding)
+bool IsUtf16(ProfileEncoding encoding)
 {
-    std::wstring text;
-    if (encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be) {
-        // An odd last byte is no character.
-        text.resize(bytes.size() / 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto lo = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Be)]);
-            const auto hi = static_cast<unsigned char>(bytes[2 * i + (encoding == ProfileEncoding::Utf16Le)]);
-            text[i] = static_cast<wchar_t>(lo | (hi << 8));
-        }
+    return encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be;
+}
+
+// The file's text as the rule takes it: 16-bit units of a UTF-16 file, the
+// bytes of any other one to a character each, so that every byte comes back
+// as it was. (An odd last byte of a UTF-16 file is no character.)
+std::wstring Units(std::string_view bytes, ProfileEncoding encoding)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<wchar_t>(static_cast<unsigned char>(bytes[i])); };
+    if (!IsUtf16(encoding)) {
+        std::wstring text(bytes.size(), L'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) text[i] = byte(i);
         return text;
     }
-    if (bytes.empty()) return text;
-    const int n = MultiByteToWideChar(CodePage(encoding), 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    text.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CodePage(encoding), 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    const bool big = encoding == ProfileEncoding::Utf16Be;
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<wchar_t>(byte(2 * i + big) | byte(2 * i + !big) << 8);
     return text;
 }
 
-// Writes text in the file's encoding, as the profile functions would.
+// A name or value in the file's encoding, as the rule takes it.
+std::wstring Units(const std::wstring& text, ProfileEncoding encoding)
+{
+    if (IsUtf16(encoding) || text.empty()) return text;
+    const UINT cp = CodePage(encoding);
+    const int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return Units(bytes, encoding);
+}
+
+// Writes the file's byte-order mark, then its text, as Units took it.
 class Encoder {
 public:
     Encoder(HANDLE file, ProfileEncoding encoding) : file_(file), encoding_(encoding) {}
@@ -93,25 +107,20 @@ public:
 
     void Text(std::wstring_view text)
     {
-        bytes_.clear();
-        if (encoding_ == ProfileEncoding::Utf16Le || encoding_ == ProfileEncoding::Utf16Be) {
+        if (!IsUtf16(encoding_)) {
+            bytes_.resize(text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) bytes_[i] = static_cast<char>(text[i]);
+        } else {
             const bool big = encoding_ == ProfileEncoding::Utf16Be;
-            for (const wchar_t c : text) {
-                const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
-                bytes_ += big ? hi : lo;
-                bytes_ += big ? lo : hi;
+            bytes_.resize(2 * text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                bytes_[2 * i + big] = static_cast<char>(text[i] & 0xFF);
+                bytes_[2 * i + !big] = static_cast<char>(text[i] >> 8);
             }
-        } else if (!text.empty()) {
-            const UINT cp = CodePage(encoding_);
-            const int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                              nullptr, nullptr);
-            bytes_.resize(static_cast<std::size_t>(n));
-            WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes_.data(), n, nullptr, nullptr);
         }
         Put(bytes_);
     }
 
-private:
     void Put(std::string_view bytes)
     {
         DWORD written = 0;
@@ -120,6 +129,7 @@ private:
             throw Failed{};
     }
 
+private:
     HANDLE file_;
     ProfileEncoding encoding_;
     std::string bytes_;
@@ -167,23 +177,31 @@ void IniFile::UpdateFile()
     try {
         std::wstring text;
         rules::DetectedEncoding encoding{ProfileEncoding::Ansi, 0};
+        std::string oddByte;
         {
             const std::string bytes = ReadAll(path);
             encoding = rules::DetectProfileEncoding(bytes);
-            text = Decode(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
+            text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
+            if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
         }
+        std::vector<rules::ProfileWrite> units;
+        for (const rules::ProfileWrite& w : writes)
+            units.push_back({Units(w.section, encoding.encoding), Units(w.key, encoding.encoding),
+                             Units(w.value, encoding.encoding)});
 
         // The new file is made only once there is something to write into it.
         FileSwap next(path);
         std::optional<Encoder> encoder;
-        const auto write = [&](std::wstring_view piece) {
+        const auto output = [&]() -> Encoder& {
             if (!encoder) {
                 encoder.emplace(Checked(next.Create()), encoding.encoding);
                 encoder->Mark();
             }
-            encoder->Text(piece);
+            return *encoder;
         };
-        if (!rules::WriteProfile(text, writes, write)) return;  // nothing differs: the file keeps its bytes
+        if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
+            return;  // nothing differs: the file keeps its bytes
+        if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
         if (!next.Commit()) throw Failed{};
     } catch (const Failed&) {
         throw Exception(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));

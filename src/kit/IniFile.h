@@ -9,8 +9,9 @@ namespace kit {
 // A settings file in the Windows profile layout. Reading goes through the
 // system's profile-string functions; values that are not numbers read as the
 // default. Writes are only noted; UpdateFile puts all of them into the file
-// in one step, in the very bytes the profile functions would write, so that
-// at every moment the file is either the old one or the new one, whole.
+// in one step, changing only the written keys' lines as the profile functions
+// do on Windows, so that at every moment the file is either the old one or
+// the new one, whole.
 class IniFile {
 public:
     explicit IniFile(std::wstring path) : path_(std::move(path)) {}

@@ -7,12 +7,17 @@ namespace rules {
 
 namespace {
 
-constexpr std::size_t kNowhere = std::wstring_view::npos;
+constexpr std::size_t kNowhere = std::size_t(-1);
 
 // What the profile functions take for white space (^Z is DOS's end of file).
 bool IsBlank(wchar_t c)
 {
     return (c >= 0x09 && c <= 0x0d) || c == 0x1a || c == 0x20;
+}
+
+bool IsLineBreak(wchar_t c)
+{
+    return c == L'\r' || c == L'\n';
 }
 
 std::wstring_view TrimStart(std::wstring_view s)
@@ -37,171 +42,152 @@ std::wstring_view UpToNul(std::wstring_view s)
 bool SameName(std::wstring_view a, std::wstring_view b)
 {
     const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) {
-               return fold(x) == fold(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
 }
 
-struct Entry {
-    bool section = false;
-    std::wstring_view name;
-    std::wstring_view value;
-    bool hasValue = false;
-    std::size_t offset = 0;  // where its line starts: names the entry in both passes
+// One line of the text. A line ends at CR LF, a lone CR or a lone LF.
+struct Line {
+    std::size_t start = 0;
+    std::size_t end = 0;   // where its line end starts, or the text ends
+    std::size_t next = 0;  // where the next line starts
 };
 
-// Reads the text line by line into section headers and keys, as the profile
-// functions do. A line ends at any run of CR and LF.
-class Reader {
+class Lines {
 public:
-    explicit Reader(std::wstring_view text) : text_(text) {}
+    explicit Lines(std::wstring_view text) : text_(text) {}
 
-    bool Next(Entry& entry)
+    bool Next(Line& line)
     {
-        while (at_ < text_.size()) {
-            const std::size_t start = at_;
-            std::size_t end = start;
-            while (end < text_.size() && text_[end] != L'\r' && text_[end] != L'\n') ++end;
-            at_ = end;
-            while (at_ < text_.size() && (text_[at_] == L'\r' || text_[at_] == L'\n')) ++at_;
-
-            const std::wstring_view line = TrimEnd(TrimStart(text_.substr(start, end - start)));
-            if (line.empty()) continue;
-            if (line.front() == L'[') {
-                const std::size_t close = line.rfind(L']');
-                if (close != kNowhere) {
-                    entry = {true, UpToNul(TrimEnd(TrimStart(line.substr(1, close - 1)))), {}, false, start};
-                    afterKey_ = false;
-                    return true;
-                }
-            }
-            const std::size_t equals = line.find(L'=');
-            const std::wstring_view name = equals == kNowhere ? line : TrimEnd(line.substr(0, equals));
-            // An empty name right after another empty name is not kept.
-            if (name.empty() && afterKey_ && !afterNamedKey_) continue;
-            entry = {false, UpToNul(name), equals == kNowhere ? std::wstring_view{} : UpToNul(TrimStart(line.substr(equals + 1))),
-                     equals != kNowhere, start};
-            afterKey_ = true;
-            afterNamedKey_ = !entry.name.empty();
-            return true;
-        }
-        return false;
+        if (at_ >= text_.size()) return false;
+        line.start = at_;
+        while (at_ < text_.size() && !IsLineBreak(text_[at_])) ++at_;
+        line.end = at_;
+        if (at_ < text_.size() && text_[at_++] == L'\r' && at_ < text_.size() && text_[at_] == L'\n') ++at_;
+        line.next = at_;
+        return true;
     }
 
 private:
     std::wstring_view text_;
     std::size_t at_ = 0;
-    bool afterKey_ = false;  // a key came before in this section
-    bool afterNamedKey_ = false;
 };
 
-// Collects the text in pieces of whole lines.
-class Output {
-public:
-    explicit Output(const std::function<void(std::wstring_view)>& out) : out_(out) {}
+// The file's first line end, else CR LF.
+std::wstring FirstLineEnd(std::wstring_view text)
+{
+    const std::wstring crlf{L'\r', L'\n'};
+    const std::size_t at = text.find_first_of(crlf);
+    if (at == text.npos || text.substr(at, 2) == crlf) return crlf;
+    return {text[at]};
+}
 
-    void Section(std::wstring_view name)
-    {
-        if (name.empty()) return;  // written without a header
-        buffer_ += L'[';
-        buffer_ += name;
-        buffer_ += L"]\r\n";
-        Spill();
-    }
+// The last line's end: nothing where the text ends without one.
+std::wstring_view LastLineEnd(std::wstring_view text)
+{
+    if (text.ends_with(std::wstring{L'\r', L'\n'})) return text.substr(text.size() - 2);
+    if (!text.empty() && IsLineBreak(text.back())) return text.substr(text.size() - 1);
+    return {};
+}
 
-    void Key(std::wstring_view name, const std::wstring_view* value)
-    {
-        buffer_ += name;
-        if (value) {
-            buffer_ += L'=';
-            buffer_ += *value;
-        }
-        buffer_ += L"\r\n";
-        Spill();
-    }
-
-    void Finish()
-    {
-        if (!buffer_.empty()) out_(buffer_);
-        buffer_.clear();
-    }
-
-private:
-    void Spill()
-    {
-        if (buffer_.size() >= (1u << 16)) Finish();
-    }
-
-    const std::function<void(std::wstring_view)>& out_;
-    std::wstring buffer_;
-};
-
-struct KeyPlan {
-    std::wstring_view name;
-    std::size_t offset = kNowhere;  // of the first matching key; kNowhere: appended
-    bool exists = false;
-    bool hasValue = false;
-    std::wstring value;
-};
-
-struct SectionPlan {
-    std::wstring_view name;
-    std::size_t offset = kNowhere;  // of the first matching header; kNowhere: not in the file
-    bool exists = false;
-    std::vector<KeyPlan> keys;          // each key the writes name, first mention first
-    std::vector<std::size_t> appended;  // indexes into keys, in the order they were added
-
-    KeyPlan& KeyNamed(std::wstring_view key)
-    {
-        for (KeyPlan& k : keys)
-            if (SameName(k.name, key)) return k;
-        keys.push_back({key});
-        return keys.back();
-    }
-};
-
-// The writes resolved against the text: where each lands, and what it changes.
 class Plan {
+    using View = std::wstring_view;
+    using String = std::wstring;
+
+    struct KeyPlan {
+        View name;                     // as the file spells it where it is there
+        std::size_t start = kNowhere;  // its line, where it is in the file
+        std::size_t end = kNowhere;
+        bool exists = false;  // in the file, or added by a write before
+        bool hasValue = false;
+        String value{};
+        bool rewritten = false;  // some write changed its value
+    };
+
+    struct SectionPlan {
+        View name;
+        bool found = false;   // its header is in the file
+        bool exists = false;  // found, or added by a write before
+        std::size_t insertAt = kNowhere;  // after its last line that is not blank
+        View insertEnd{};                  // the line end of that line
+        std::vector<KeyPlan> keys{};       // each key the writes name, first mention first
+        std::vector<std::size_t> added{};  // indexes into keys not in the file, in the order they came
+
+        void InsertAfter(View text, const Line& l)
+        {
+            insertAt = l.next;
+            insertEnd = text.substr(l.end, l.next - l.end);
+        }
+
+        KeyPlan& KeyNamed(View key)
+        {
+            for (KeyPlan& k : keys)
+                if (SameName(k.name, key)) return k;
+            keys.push_back({key});
+            return keys.back();
+        }
+    };
+
 public:
-    Plan(std::wstring_view text, std::span<const ProfileWrite> writes) : text_(text)
+    Plan(View text, std::span<const ProfileWrite> writes) : text_(text)
     {
-        for (const ProfileWrite& w : writes) SectionNamed(w.section).KeyNamed(w.key);
+        for (const auto& w : writes) SectionNamed(w.section).KeyNamed(w.key);
         Scan();
-        for (const ProfileWrite& w : writes) Apply(w);
+        for (const auto& w : writes) Apply(w);
     }
 
     bool Changed() const { return changed_; }
-    // Whether writing the file and reading it again gives the same sections
-    // and keys; where not, the next call of the functions sees another file.
-    bool ReadsBackAlike() const { return readsBackAlike_; }
 
-    void Emit(const std::function<void(std::wstring_view)>& out) const
+    void Emit(const std::function<void(View)>& out) const
     {
-        Output output(out);
-        Reader reader(text_);
-        const SectionPlan* current = nullptr;
-        for (Entry e; reader.Next(e);) {
-            if (e.section) {
-                if (current) EmitAppended(output, *current);
-                output.Section(e.name);
-                current = SectionAt(e.offset);
-            } else if (const KeyPlan* k = current ? KeyAt(*current, e.offset) : nullptr) {
-                const std::wstring_view value = k->value;
-                output.Key(e.name, &value);
-            } else {
-                output.Key(e.name, e.hasValue ? &e.value : nullptr);
-            }
+        struct Edit {
+            std::size_t at;
+            std::size_t to;  // the old text from at up to here is replaced
+            String text;
+        };
+        std::vector<Edit> edits;
+        // New lines end like the line they follow: a CR of theirs can then
+        // never pair with an LF after them. After a last line without an end,
+        // that line gets the file's first line end, and they do too.
+        const String first = FirstLineEnd(text_);
+        const auto endAfter = [&](View end) { return end.empty() ? first : String(end); };
+        for (const SectionPlan& s : sections_) {
+            for (const KeyPlan& k : s.keys)
+                if (k.start != kNowhere && k.rewritten) edits.push_back({k.start, k.end, KeyLine(k)});
+            if (s.found && !s.added.empty()) edits.push_back({s.insertAt, s.insertAt, Added(s, endAfter(s.insertEnd))});
         }
-        if (current) EmitAppended(output, *current);
+        // By place; where an insertion and a replaced line start at the same
+        // place, the insertion (which replaces nothing) goes first. There are
+        // only a few.
+        const auto before = [](const Edit& a, const Edit& b) { return a.at < b.at || (a.at == b.at && a.to < b.to); };
+        for (std::size_t i = 1; i < edits.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(edits[j], edits[j - 1]); --j) std::swap(edits[j], edits[j - 1]);
+        const String lineEnd = endAfter(LastLineEnd(text_));
         for (const std::size_t i : created_) {
-            output.Section(sections_[i].name);
-            EmitAppended(output, sections_[i]);
+            String text{L'['};
+            text += sections_[i].name;
+            text += L']';
+            text += lineEnd;
+            text += Added(sections_[i], lineEnd);
+            edits.push_back({text_.size(), text_.size(), std::move(text)});
         }
-        output.Finish();
+
+        bool open = !text_.empty() && !IsLineBreak(text_.back());  // the last line has no end yet
+        std::size_t copied = 0;
+        for (Edit& e : edits) {
+            if (e.at > copied) out(text_.substr(copied, e.at - copied));
+            if (e.at == text_.size() && open) {
+                e.text.insert(0, first);
+                open = false;
+            }
+            out(e.text);
+            copied = e.to;
+        }
+        if (copied < text_.size()) out(text_.substr(copied));
     }
 
 private:
-    SectionPlan& SectionNamed(std::wstring_view name)
+    SectionPlan& SectionNamed(View name)
     {
         for (SectionPlan& s : sections_)
             if (SameName(s.name, name)) return s;
@@ -211,31 +197,43 @@ private:
 
     void Scan()
     {
-        Reader reader(text_);
+        Lines lines(text_);
         SectionPlan* current = nullptr;
-        for (Entry e; reader.Next(e);) {
-            if (e.section) {
-                current = nullptr;
-                if (e.name.empty()) readsBackAlike_ = false;  // its keys join the section before
-                for (SectionPlan& s : sections_) {
-                    if (!s.exists && SameName(s.name, e.name)) {
-                        s.exists = true;
-                        s.offset = e.offset;
-                        current = &s;
-                        break;
+        for (Line l; lines.Next(l);) {
+            const View content = TrimEnd(TrimStart(text_.substr(l.start, l.end - l.start)));
+            if (content.empty()) continue;
+            if (content.front() == L'[') {
+                const std::size_t close = content.rfind(L']');
+                if (close != View::npos && close > 0) {
+                    const View name = UpToNul(TrimEnd(TrimStart(content.substr(1, close - 1))));
+                    current = nullptr;
+                    for (SectionPlan& s : sections_) {
+                        if (!s.found && SameName(s.name, name)) {
+                            s.found = s.exists = true;
+                            current = &s;
+                            break;
+                        }
                     }
+                    if (current) current->InsertAfter(text_, l);
+                    continue;
                 }
-                continue;
             }
             if (!current) continue;
+            current->InsertAfter(text_, l);
+            const std::size_t equals = content.find(L'=');
+            const View name = UpToNul(equals == View::npos ? content : TrimEnd(content.substr(0, equals)));
             for (KeyPlan& k : current->keys) {
-                if (!k.exists && SameName(k.name, e.name)) {
-                    k = {k.name, e.offset, true, e.hasValue, std::wstring(e.value)};
+                if (!k.exists && SameName(k.name, name)) {
+                    k.name = name;
+                    k.start = l.start;
+                    k.end = l.end;
+                    k.exists = true;
+                    k.hasValue = equals != View::npos;
+                    if (k.hasValue) k.value = UpToNul(TrimStart(content.substr(equals + 1)));
                     break;
                 }
             }
         }
-        if (text_.find(L'\0') != kNowhere) readsBackAlike_ = false;
     }
 
     void Apply(const ProfileWrite& w)
@@ -248,42 +246,35 @@ private:
         KeyPlan& k = s.KeyNamed(w.key);
         if (!k.exists) {
             k.exists = true;
-            s.appended.push_back(static_cast<std::size_t>(&k - s.keys.data()));
+            s.added.push_back(static_cast<std::size_t>(&k - s.keys.data()));
         }
-        const std::wstring_view value = TrimStart(w.value);
+        const View value = TrimStart(View(w.value));
         if (k.hasValue && k.value == value) return;
         k.hasValue = true;
         k.value = value;
+        k.rewritten = true;
         changed_ = true;
     }
 
-    const SectionPlan* SectionAt(std::size_t offset) const
+    static String KeyLine(const KeyPlan& k)
     {
-        for (const SectionPlan& s : sections_)
-            if (s.offset == offset) return &s;
-        return nullptr;
+        String text(k.name);
+        text += L'=';
+        text += k.value;
+        return text;
     }
 
-    static const KeyPlan* KeyAt(const SectionPlan& s, std::size_t offset)
+    static String Added(const SectionPlan& s, const String& lineEnd)
     {
-        for (const KeyPlan& k : s.keys)
-            if (k.offset == offset) return &k;
-        return nullptr;
+        String text;
+        for (const std::size_t i : s.added) text += KeyLine(s.keys[i]) + lineEnd;
+        return text;
     }
 
-    static void EmitAppended(Output& output, const SectionPlan& s)
-    {
-        for (const std::size_t i : s.appended) {
-            const std::wstring_view value = s.keys[i].value;
-            output.Key(s.keys[i].name, &value);
-        }
-    }
-
-    std::wstring_view text_;
+    View text_;
     std::vector<SectionPlan> sections_;  // each section the writes name, first mention first
-    std::vector<std::size_t> created_;   // indexes into sections_, in the order they were added
+    std::vector<std::size_t> created_;   // indexes into sections_ not in the file, in the order they came
     bool changed_ = false;
-    bool readsBackAlike_ = true;
 };
 
 }  // namespace
@@ -291,28 +282,10 @@ private:
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out)
 {
-    // Every call that changes something writes the file and the next call
-    // reads it back. A file that reads back as it was written can take all
-    // the writes in one go; another is written once on its own first.
-    const Plan all(text, writes);
-    if (all.ReadsBackAlike()) {
-        if (!all.Changed()) return false;
-        all.Emit(out);
-        return true;
-    }
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const Plan one(text, writes.subspan(i, 1));
-        if (!one.Changed()) continue;
-        std::wstring written;
-        one.Emit([&](std::wstring_view piece) { written += piece; });
-        const Plan rest(written, writes.subspan(i + 1));
-        if (rest.Changed())
-            rest.Emit(out);
-        else
-            out(written);
-        return true;
-    }
-    return false;
+    const Plan plan(text, writes);
+    if (!plan.Changed()) return false;
+    plan.Emit(out);
+    return true;
 }
 
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes)

@@ -17,19 +17,35 @@ struct ProfileWrite {
     std::wstring value;
 };
 
-// The text a settings file holds after the profile functions have written
-// the values into it, one call after the other, as they do it: each call reads
-// the file into sections and keys and, only when the value differs, writes
-// the whole file anew in their own layout. That layout keeps every section and
-// key in its order and drops what the reading dropped: blank lines, blanks at
-// either end of a line and around the first '=', text after a section's last
-// ']', an empty key name right after another one, anything after a NUL.
-// Section headers with an empty name are left out. Names match without regard
-// to ASCII case; the first matching section and key win; a new key goes to the
-// end of its section, a new section to the end of the file.
+// The text a settings file holds after the profile functions have written the
+// values into it, one call after the other, as Windows does it: a call whose
+// value differs from the one in the file changes only that key's line, or
+// inserts one, and keeps every other line byte for byte (blank lines,
+// indentation, blanks around '=', comments, line ends).
+//
+// - Sections and keys are found as the profile functions read them: a line is
+//   a header where, blanks stripped, it starts with '[' and has a ']' later
+//   on; the name is what lies between the '[' and the last ']', blanks
+//   stripped, up to a NUL; a key's name is what comes before the first '=',
+//   blanks stripped, up to a NUL. Names match without regard to ASCII case;
+//   the first matching section and its first matching key win.
+// - A key found: its line becomes <name as in the file>=<value>; its line end
+//   stays.
+// - A key missing: its line goes right after the last line of its section
+//   that is not blank, so blank lines between sections stay between them.
+// - A section missing: its header and keys go at the end of the file.
+// - New lines end like the line they follow. A last line without a line end
+//   gets the file's first one (CR LF in a file without any) before anything
+//   goes after it, and so do the new lines then.
+//
+// The text is taken as code units: the 16-bit units of a UTF-16 file, or the
+// bytes of a file in UTF-8 or the ANSI code page one to a character (names and
+// values then likewise in the file's encoding), so that untouched stretches
+// keep their bytes whether or not they are valid text.
 //
 // Returns false when no call changes anything: the file keeps its bytes then.
-// Otherwise hands the new text to out in pieces that each end with a line.
+// Otherwise hands the new text to out in pieces, most of them stretches of
+// the old text.
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out);
 

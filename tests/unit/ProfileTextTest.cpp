@@ -1,5 +1,6 @@
-// The profile functions' way of writing a settings file. Every expected text
-// here is what Wine 8's WritePrivateProfileStringW wrote for the same calls.
+// The profile functions' way of writing into a settings file, as Windows
+// does it: only the written keys' lines change or come in, every other byte
+// stays.
 #include "rules/ProfileText.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,17 @@ std::string Shown(const std::optional<std::wstring>& text)
 {
     if (!text) return "(unchanged)";
     std::string out;
-    for (const wchar_t c : *text) {
-        if (c == L'\r') out += "\\r";
-        else if (c == L'\n') out += "\\n";
+    for (const wchar_t ch : *text) {
+        const auto c = static_cast<unsigned long>(ch);
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
         else if (c >= 0x20 && c < 0x7f) out += static_cast<char>(c);
-        else out += "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
+        else out += "\\u{" + std::to_string(c) + "}";
     }
     return out;
 }
 
-TEST(ProfileText, WritesAsTheProfileFunctionsDo)
+TEST(ProfileText, ChangesOnlyTheLinesOfTheKeysItWrites)
 {
     const struct {
         const char* name;
@@ -35,39 +37,70 @@ TEST(ProfileText, WritesAsTheProfileFunctionsDo)
     } cases[] = {
         {"no file", L"", {{L"Window", L"Left", L"5"}, {L"Start", L"Windowstart", L"1"}},
          L"[Window]\r\nLeft=5\r\n[Start]\r\nWindowstart=1\r\n"},
-        {"blank lines, blanks and case go, other sections stay",
-         L"; tools\r\n\r\n[Other]\r\n  Keep =  this one  \r\n\r\n[window]\r\nLEFT = 3\r\nColour=blue\r\n",
+        {"blank lines, blanks, comments and case stay",
+         L"; tools\r\n\r\n[Other]\r\n  Keep =  this one  \r\n\r\n[window]\r\n  LEFT = 3 \r\nColour=blue\r\n\r\n",
          {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"6"}},
-         L"; tools\r\n[Other]\r\nKeep=this one\r\n[window]\r\nLEFT=5\r\nColour=blue\r\nTop=6\r\n"},
-        {"a lone CR ends a line too, LF alone is written CRLF", L"a=1\rb=2\n[Window]\nLeft=3",
-         {{L"Window", L"Left", L"5"}}, L"a=1\r\nb=2\r\n[Window]\r\nLeft=5\r\n"},
+         L"; tools\r\n\r\n[Other]\r\n  Keep =  this one  \r\n\r\n[window]\r\nLEFT=5\r\nColour=blue\r\nTop=6\r\n\r\n"},
+        {"a missing key goes after the last line of its section that is not blank",
+         L"[Window]\r\nLeft=1\r\n\r\n\t\r\n[Start]\r\nWindowstart=0\r\n", {{L"Window", L"Top", L"2"}},
+         L"[Window]\r\nLeft=1\r\nTop=2\r\n\r\n\t\r\n[Start]\r\nWindowstart=0\r\n"},
+        {"into an empty section right after its header, text after ] stays", L"[Window] ; c\r\n\r\n[Start]\r\n",
+         {{L"Window", L"Left", L"5"}}, L"[Window] ; c\r\nLeft=5\r\n\r\n[Start]\r\n"},
+        {"LF line ends", L"a=1\n[Window]\nLeft=3\n",
+         {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"6"}, {L"Start", L"Windowstart", L"1"}},
+         L"a=1\n[Window]\nLeft=5\nTop=6\n[Start]\nWindowstart=1\n"},
+        {"new lines end like the line they follow, other line ends stay",
+         L"a=1\n[Window]\r\nLeft=3\r\n[Start]\rWindowstart=1\r\n\n",
+         {{L"Window", L"Top", L"6"}, {L"Start", L"Windowstart", L"0"}, {L"Other", L"x", L"1"}},
+         L"a=1\n[Window]\r\nLeft=3\r\nTop=6\r\n[Start]\rWindowstart=0\r\n\n[Other]\nx=1\n"},
+        {"a CR line end of a new line never pairs with an LF after it", L"a=1\r[Window]\r\n\n",
+         {{L"Window", L"Top", L"6"}}, L"a=1\r[Window]\r\nTop=6\r\n\n"},
+        {"after a last line without an end: the file's first line end", L"a=1\r[Window]\r\nLeft=3",
+         {{L"Window", L"Top", L"6"}, {L"Start", L"Windowstart", L"1"}},
+         L"a=1\r[Window]\r\nLeft=3\rTop=6\r[Start]\rWindowstart=1\r"},
+        {"no final line end: one comes before a new section", L"[Other]\r\nKeep=this",
+         {{L"Window", L"Left", L"5"}}, L"[Other]\r\nKeep=this\r\n[Window]\r\nLeft=5\r\n"},
+        {"no final line end: a changed last line still has none", L"[Window]\r\nLeft=60", {{L"Window", L"Left", L"5"}},
+         L"[Window]\r\nLeft=5"},
+        {"no final line end: one line end before a new key and a new section", L"[Window]\r\nLeft=1",
+         {{L"Window", L"Top", L"2"}, {L"Start", L"Windowstart", L"1"}},
+         L"[Window]\r\nLeft=1\r\nTop=2\r\n[Start]\r\nWindowstart=1\r\n"},
+        {"a blank last line without line end", L"[Window]\r\nLeft=1\r\n  ",
+         {{L"Window", L"Top", L"2"}, {L"Start", L"Windowstart", L"1"}},
+         L"[Window]\r\nLeft=1\r\nTop=2\r\n  \r\n[Start]\r\nWindowstart=1\r\n"},
+        {"blank lines only", L"\r\n  \r\n", {{L"Window", L"Left", L"5"}}, L"\r\n  \r\n[Window]\r\nLeft=5\r\n"},
         {"blanks inside the brackets", L"[ Window ]\r\nLeft=1\r\n", {{L"Window", L"Left", L"5"}},
-         L"[Window]\r\nLeft=5\r\n"},
+         L"[ Window ]\r\nLeft=5\r\n"},
         {"only ASCII letters match in either case", L"[\u00C9]\r\nLeft=1\r\n", {{L"\u00E9", L"Left", L"5"}},
          L"[\u00C9]\r\nLeft=1\r\n[\u00E9]\r\nLeft=5\r\n"},
-        {"^Z, VT and FF are blanks, NBSP is not", L"[A]\x1a\r\n\x0bk = 1 \x1a\r\n\x0c\r\nn=1\u00A0",
-         {{L"Window", L"Left", L"5"}}, L"[A]\r\nk=1\r\nn=1\u00A0\r\n[Window]\r\nLeft=5\r\n"},
-        {"text after the last ] of a header", L"[Window] ; c\r\nLeft=1\r\n", {{L"Window", L"Top", L"2"}},
-         L"[Window]\r\nLeft=1\r\nTop=2\r\n"},
+        {"^Z, VT and FF are blanks, NBSP is not",
+         L"[A]\x1a\r\n\x0bk = 1 \x1a\r\n\x0c\r\n[Window]\x1a\r\n\x0bLeft\x1a=\x0c" L"3\r\n\u00A0Top=1\r\n",
+         {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"6"}},
+         L"[A]\x1a\r\n\x0bk = 1 \x1a\r\n\x0c\r\n[Window]\x1a\r\nLeft=5\r\n\u00A0Top=1\r\nTop=6\r\n"},
         {"the first of duplicate sections and keys", L"[Window]\r\nTop=1\r\nTop=2\r\n[WINDOW]\r\nLeft=1\r\n",
          {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"3"}},
          L"[Window]\r\nTop=3\r\nTop=2\r\nLeft=5\r\n[WINDOW]\r\nLeft=1\r\n"},
-        {"a line without = is a key without value", L"[Window]\r\n;comment\r\nLeft\r\n[Window\r\n",
-         {{L"Window", L"Left", L"5"}}, L"[Window]\r\n;comment\r\nLeft=5\r\n[Window\r\n"},
+        {"a line without = is a key without value, a [ without ] no header",
+         L"[Window]\r\n;comment\r\nLeft\r\n[Window\r\n", {{L"Window", L"Left", L"5"}},
+         L"[Window]\r\n;comment\r\nLeft=5\r\n[Window\r\n"},
+        {"keys before the first header belong to no section", L"Left=1\r\n[Window]\r\n", {{L"Window", L"Left", L"5"}},
+         L"Left=1\r\n[Window]\r\nLeft=5\r\n"},
+        {"a header with an empty name ends a section and matches nothing",
+         L"x=1\r\n[]\r\n=a\r\n[Window]\r\nLeft=1\r\n[ ]\r\nTop=2\r\n",
+         {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"6"}},
+         L"x=1\r\n[]\r\n=a\r\n[Window]\r\nLeft=5\r\nTop=6\r\n[ ]\r\nTop=2\r\n"},
+        {"a NUL ends a name or value, and what follows it stays",
+         std::wstring(L"[Window]\r\nLeft=1\0x\r\nT\0op=2\r\n[Sta\0rt]\r\n", 38),
+         {{L"Window", L"Left", L"1"}, {L"Window", L"Top", L"7"}, {L"Start", L"Windowstart", L"1"}},
+         std::wstring(L"[Window]\r\nLeft=1\0x\r\nT\0op=2\r\nTop=7\r\n[Sta\0rt]\r\n[Start]\r\nWindowstart=1\r\n", 69)},
+        // As the bytes of a file that are no valid text, one to a character.
+        {"characters that are no blanks stay as they are", L"; \u00E9\u00FF\u0081\r\n[Window]\r\nLeft=1\r\n",
+         {{L"Window", L"Left", L"5"}}, L"; \u00E9\u00FF\u0081\r\n[Window]\r\nLeft=5\r\n"},
         {"unchanged values leave the file alone", L"[window]\r\n  left = 5  \r\n\r\n", {{L"Window", L"Left", L"5"}},
          std::nullopt},
         {"a value's leading blanks go", L"[Window]\r\nLeft=5\r\n", {{L"Window", L"Left", L"  5"}}, std::nullopt},
-        {"changed and changed back is still written", L"[Window]\r\n\r\nLeft=1\r\n",
-         {{L"Window", L"Left", L"2"}, {L"Window", L"Left", L"1"}}, L"[Window]\r\nLeft=1\r\n"},
-        // Each call reads back what the one before wrote: the header-less keys
-        // of an empty-named section join the section before, and there the
-        // second of two empty names is no longer kept.
-        {"empty section names, written once and twice", L"x=1\r\n[]\r\n=a\r\n[ ]\r\n=b\r\n=c\r\n[Window]\r\nLeft=1\r\n",
-         {{L"Window", L"Left", L"5"}}, L"x=1\r\n=a\r\n=b\r\n[Window]\r\nLeft=5\r\n"},
-        {"empty section names, two writes", L"x=1\r\n[]\r\n=a\r\n[]\r\n=b\r\n[Window]\r\nLeft=1\r\n",
-         {{L"Window", L"Left", L"5"}, {L"Window", L"Top", L"6"}}, L"x=1\r\n=a\r\n[Window]\r\nLeft=5\r\nTop=6\r\n"},
-        {"a NUL ends a name or value", std::wstring(L"[Window]\r\nLeft=1\0x\r\nT\0op=2\r\n", 26),
-         {{L"Window", L"Left", L"1"}, {L"Window", L"Top", L"7"}}, L"[Window]\r\nLeft=1\r\nT=2\r\nTop=7\r\n"},
+        {"changed and changed back is still written", L"[Window]\r\n\r\n Left = 1\r\n",
+         {{L"Window", L"Left", L"2"}, {L"Window", L"Left", L"1"}}, L"[Window]\r\n\r\nLeft=1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
