@@ -11,16 +11,6 @@ using namespace drive;
 
 namespace {
 
-struct Bounds {
-    int left, top, width, height;
-    bool operator==(const Bounds&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bounds& b)
-{
-    return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";
-}
-
 Bounds Of(const RECT& r)
 {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};

@@ -8,16 +8,6 @@ using namespace drive;
 
 namespace {
 
-struct Bounds {
-    int left, top, width, height;
-    bool operator==(const Bounds&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bounds& b)
-{
-    return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";
-}
-
 std::string Stored(const Bounds& b)
 {
     return "[Window]\r\nLeft=" + std::to_string(b.left) + "\r\nTop=" + std::to_string(b.top) +

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Driver.h"
@@ -29,6 +30,17 @@ LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wP
                      std::size_t size);
 
 std::string Narrow(const std::wstring& text);
+
+// A window's place and size, as the settings file has them.
+struct Bounds {
+    int left, top, width, height;
+    bool operator==(const Bounds&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Bounds& b)
+{
+    return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";
+}
 
 inline bool SameDay(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {

@@ -6,16 +6,6 @@ using namespace drive;
 
 namespace {
 
-struct Bounds {
-    int left, top, width, height;
-    bool operator==(const Bounds&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bounds& b)
-{
-    return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";
-}
-
 Bounds DefaultBounds()
 {
     return {GetSystemMetrics(SM_CXSCREEN) - 405, GetSystemMetrics(SM_CYSCREEN) - 240, 408, 201};
