@@ -10,7 +10,6 @@ EMULATED_32BIT_DIR=$PWD/build/qemu
 EMULATED_32BIT_QEMU=$EMULATED_32BIT_DIR/qemu-i386
 
 emulated_32bit_prepare() {
-    local what="Preparing qemu-i386 for the 32-bit programs"
     emulated_32bit_usable || emulated_32bit_fetch
     # Mounting binfmt_misc in a user namespace needs Linux 6.7 or newer.
     quiet_step "Running Wine's 32-bit loader through qemu-i386 in a private namespace" \
