@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kit/Exception.h"
+#include "kit/FileSwap.h"
 #include "kit/Handle.h"
 #include "rules/MessageText.h"
 #include "rules/NumberText.h"
@@ -31,9 +32,7 @@ std::string ReadAll(const std::wstring& path)
 {
     // Asking for write access as the profile functions do: a file they could
     // not write is reported before anything is done.
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = OpenWhenFree(path, GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return {};
     const UniqueHandle file(Checked(h));
     LARGE_INTEGER size{};
@@ -92,20 +91,6 @@ std::wstring Units(const std::wstring& text, ProfileEncoding encoding)
 }
 
 // Writes the file's byte-order mark, then its text, as Units took it.
-// Renames from over to, replacing it. Someone reading the old file (another
-// tool, the profile functions of another process) keeps it from being
-// replaced for that moment: the rename is tried again for about a second.
-bool MoveIntoPlace(const std::wstring& from, const std::wstring& to)
-{
-    const ULONGLONG end = GetTickCount64() + 1000;
-    for (;;) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() > end) return false;
-        Sleep(10);
-    }
-}
-
 class Encoder {
 public:
     Encoder(HANDLE file, ProfileEncoding encoding) : file_(file), encoding_(encoding) {}
@@ -148,26 +133,6 @@ private:
     HANDLE file_;
     ProfileEncoding encoding_;
     std::string bytes_;
-};
-
-// The file beside the settings that the new text is written to first. Its
-// name is fixed: one left over by a process that was ended is overwritten.
-class NewFile {
-public:
-    explicit NewFile(std::wstring path) : path_(std::move(path)) {}
-    ~NewFile()
-    {
-        if (!placed_) DeleteFileW(path_.c_str());
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    void Placed() { placed_ = true; }
-
-private:
-    std::wstring path_;
-    bool placed_ = false;
 };
 
 }  // namespace
@@ -225,15 +190,11 @@ void IniFile::UpdateFile()
                              Units(w.value, encoding.encoding)});
 
         // The new file is made only once there is something to write into it.
-        NewFile next(path + L".tmp");
-        UniqueHandle file;
+        FileSwap next(path);
         std::optional<Encoder> encoder;
         const auto output = [&]() -> Encoder& {
             if (!encoder) {
-                DeleteFileW(next.Path().c_str());  // a leftover, whatever its attributes
-                file = UniqueHandle(Checked(CreateFileW(next.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr)));
-                encoder.emplace(file.get(), encoding.encoding);
+                encoder.emplace(Checked(next.Create()), encoding.encoding);
                 encoder->Mark();
             }
             return *encoder;
@@ -241,13 +202,7 @@ void IniFile::UpdateFile()
         if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
             return;  // nothing differs: the file keeps its bytes
         if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
-        if (!FlushFileBuffers(file.get())) throw Failed{};
-        file.reset();
-        // Renaming within the folder replaces the old file in one step.
-        // (Wine's ReplaceFileW moves the old file away first, which leaves a
-        // moment without any settings file.)
-        if (!MoveIntoPlace(next.Path(), path)) throw Failed{};
-        next.Placed();
+        if (!next.Commit()) throw Failed{};
     } catch (const Failed&) {
         throw Exception(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));
     }

@@ -132,7 +132,11 @@ Program::Program(const std::wstring& exePath, const std::wstring& arguments)
 Program::Program(const CommandLine& commandLine, bool suspended)
 {
     std::wstring text = commandLine.text;
+    // No standard handles: Wine gives a child the parent's even when nothing
+    // is inherited, and once the test's own were closed, their values may
+    // name a file the test holds, which the program would then hold too.
     STARTUPINFOW si{sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
     if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
                         nullptr, &si, &pi_)) {
         startError_ = GetLastError();

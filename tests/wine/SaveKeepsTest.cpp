@@ -1,0 +1,236 @@
+// A put-away writes a new settings file and moves it into place; the file
+// must come out of it with all the old one had: its attributes, its link,
+// its access list. Leftover new files of other saves must neither block it
+// nor pass anything on.
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <functional>
+#include <optional>
+
+#include "ProgramFixture.h"
+
+using namespace drive;
+
+namespace {
+
+std::string OwnSections(int left, int top, int width, int height)
+{
+    return "[Window]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
+           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
+           "\r\n[Start]\r\nWindowstart=0\r\n";
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// Attributes a user can see and set; Wine keeps no not-content-indexed mark.
+constexpr DWORD kShown = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+DWORD Attributes(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) & kShown;
+}
+
+// Where opening the path leads, links followed.
+std::wstring FinalPath(const std::wstring& path)
+{
+    const HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return L"(cannot be opened)";
+    wchar_t final[2048] = L"";
+    GetFinalPathNameByHandleW(h, final, 2048, 0);
+    CloseHandle(h);
+    return final;
+}
+
+// The file's access list in the system's text form.
+std::string AccessList(const std::wstring& path)
+{
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &security) != ERROR_SUCCESS)
+        return "(cannot be read)";
+    wchar_t* text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(security, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                         nullptr);
+    const std::string list = text ? Narrow(text) : "(none)";
+    LocalFree(text);
+    LocalFree(security);
+    return list;
+}
+
+std::wstring UserSid()
+{
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    unsigned char buffer[256] = {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+    CloseHandle(token);
+    wchar_t* text = nullptr;
+    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text);
+    const std::wstring sid = text ? text : L"";
+    LocalFree(text);
+    return sid;
+}
+
+// A list that is not the folder's: the system and this user only.
+void SetOwnAccessList(const std::wstring& path)
+{
+    PSECURITY_DESCRIPTOR security = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        (L"D:P(A;;FA;;;SY)(A;;FA;;;" + UserSid() + L")").c_str(), SDDL_REVISION_1, &security, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    GetSecurityDescriptorDacl(security, &present, &list, &defaulted);
+    ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    list, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    LocalFree(security);
+}
+
+// A symbolic link made as a user of the Unix side makes it, with ln: Wine
+// shows it to programs as a link to its target. Relative, so that no Unix
+// path is needed; ln runs in the link's folder.
+void MakeUnixLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name)
+{
+    std::wstring command = L"/bin/ln -sfn \"" + relativeTarget + L"\" \"" + name + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &si, &pi))
+        << "ln could not be started: " << GetLastError();
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Wine does not learn the exit of a Unix process: wait for the link.
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(folder + name); }, 30s)) << "no link was made";
+}
+
+struct Files {
+    std::wstring folder;
+    std::wstring ini;       // the settings file as the program names it
+    std::wstring real;      // the file it leads to
+    HANDLE held = INVALID_HANDLE_VALUE;  // a leftover new file another process holds
+    std::wstring Leftover() const { return real + L".tmp"; }
+};
+
+// Moves the window to the bounds and puts it away; returns the text of the
+// error box it raised, after closing that, or nothing.
+std::optional<std::wstring> PutAwayAt(Program& program, int left, int top, int width, int height)
+{
+    const HWND window = program.Window();
+    program.OpenFromTray();
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    program.Sync();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    program.Sync();  // the save is over, a box of it shown
+    const HWND box = program.FindVisible(L"#32770");
+    if (!box) return std::nullopt;
+    const Box read = ReadMessageBox(box);
+    ClickOk(box);
+    EXPECT_TRUE(WaitUntil([&] { return !program.FindVisible(L"#32770"); })) << "the error box stays";
+    program.Sync();
+    EXPECT_FALSE(program.FindVisible(L"#32770")) << "the error was reported more than once";
+    return read.text;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
+{
+    const std::string before = OwnSections(60, 70, 430, 240);
+    const struct {
+        const char* name;
+        std::function<void(Files&)> prepare;
+        DWORD attributes;  // of the settings file after the saves
+        bool firstSaveFails;
+    } cases[] = {
+        {"a hidden file", [](Files& f) { SetFileAttributesW(f.ini.c_str(), FILE_ATTRIBUTE_HIDDEN); },
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a hidden system file",
+         [](Files& f) { SetFileAttributesW(f.ini.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); },
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a symbolic link to a file in another folder",
+         [&](Files& f) {
+             const std::wstring elsewhere = f.folder + L"Sync Ordner \u00C4\\";
+             CreateDirectoryW(elsewhere.c_str(), nullptr);
+             f.real = elsewhere + L"Ombrilune.ini";
+             DeleteFileW(f.ini.c_str());
+             WriteFileText(f.real, before);
+             MakeUnixLink(f.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
+             ASSERT_EQ(Narrow(FinalPath(f.ini)), Narrow(FinalPath(f.real))) << "the link does not lead to the file";
+         },
+         FILE_ATTRIBUTE_ARCHIVE, false},
+        {"an access list of its own", [](Files& f) { SetOwnAccessList(f.ini); }, FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a read-only hidden leftover new file",
+         [](Files& f) {
+             WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
+             SetFileAttributesW(f.Leftover().c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+         },
+         FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a leftover new file another process holds and shares",
+         [](Files& f) {
+             WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
+             f.held = CreateFileW(f.Leftover().c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+         },
+         FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a leftover new file another process holds and shares with no one",
+         [](Files& f) {
+             WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
+             f.held = CreateFileW(f.Leftover().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         FILE_ATTRIBUTE_ARCHIVE, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files f;
+        f.folder = FreshFolder(L"Keeps " + std::to_wstring(++n));
+        const std::wstring program = InstallProgram(f.folder);
+        f.ini = f.real = f.folder + L"Ombrilune.ini";
+        WriteFileText(f.ini, before);
+        c.prepare(f);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string list = AccessList(f.real);
+        const std::wstring link = FinalPath(f.ini);
+
+        const auto keptAll = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(Attributes(f.real), c.attributes);
+            EXPECT_EQ(FinalPath(f.ini), link) << "the settings file no longer leads where it did";
+            EXPECT_EQ(AccessList(f.real), list);
+            EXPECT_FALSE(FileExists(f.ini + L".tmp")) << "a new file was left beside the settings";
+        };
+
+        Program p(program, L"a");
+        p.WaitReady();
+        const std::optional<std::wstring> report = PutAwayAt(p, 80, 90, 450, 260);
+        if (c.firstSaveFails) {
+            EXPECT_EQ(report.value_or(L"(no error box)"), L"In " + f.ini + L" kann nicht geschrieben werden.");
+            EXPECT_EQ(ReadFileText(f.real), Wide(before)) << "the old file was touched";
+            EXPECT_TRUE(FileExists(f.Leftover())) << "the held leftover went";
+        } else {
+            EXPECT_EQ(report.value_or(L"(no error box)"), L"(no error box)");
+            EXPECT_EQ(ReadFileText(f.real), Wide(OwnSections(80, 90, 450, 260)));
+            EXPECT_FALSE(FileExists(f.Leftover())) << "a new file was left beside the file saved";
+            keptAll("after the first put-away");
+        }
+        if (f.held != INVALID_HANDLE_VALUE) CloseHandle(f.held);
+
+        // Once nothing stands in the way, the next put-away saves, and the
+        // file keeps all it had again.
+        EXPECT_EQ(PutAwayAt(p, 100, 110, 470, 280).value_or(L"(no error box)"), L"(no error box)");
+        EXPECT_EQ(ReadFileText(f.ini), Wide(OwnSections(100, 110, 470, 280)));
+        EXPECT_FALSE(FileExists(f.Leftover()));
+        keptAll("after the next put-away");
+        DWORD code = 99;
+        EXPECT_TRUE(p.Quit(code));
+    }
+}

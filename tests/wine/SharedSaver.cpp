@@ -1,0 +1,93 @@
+// One of two users who share one copy of the program: starts it from the
+// shared folder and puts its window away many times, each time at the same
+// moment as the other user (TwoSessions.sh starts both, in two sessions).
+//   shared_saver FOLDER SIDE ROUNDS
+// After each put-away there must be no error box, and the settings file must
+// hold the five values of one of the two saves, whole. Exit code 0 when so.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Driver.h"
+
+using namespace drive;
+
+namespace {
+
+struct Place {
+    int left, top, width, height;
+};
+
+// Each side has values of its own in every round, so that a file made of
+// both shows.
+Place PlaceOf(int side, int round)
+{
+    return side == 1 ? Place{100 + round, 110 + round, 420 + round, 230 + round}
+                     : Place{300 + round, 310 + round, 500 + round, 260 + round};
+}
+
+std::wstring Text(const Place& p)
+{
+    return L"[Window]\r\nLeft=" + std::to_wstring(p.left) + L"\r\nTop=" + std::to_wstring(p.top) + L"\r\nWidth=" +
+           std::to_wstring(p.width) + L"\r\nHeight=" + std::to_wstring(p.height) + L"\r\n[Start]\r\nWindowstart=0\r\n";
+}
+
+std::wstring Mark(const std::wstring& folder, int side, int round)
+{
+    return folder + L"side " + std::to_wstring(side) + L" round " + std::to_wstring(round) + L".ready";
+}
+
+int Fail(const char* what, int round, const std::wstring& detail = L"")
+{
+    std::printf("round %d: %s %ls\n", round, what, detail.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 4) {
+        std::printf("usage: shared_saver FOLDER SIDE ROUNDS\n");
+        return 2;
+    }
+    const std::wstring folder = argv[1];
+    const int side = std::wcstol(argv[2], nullptr, 10), other = 3 - side;
+    const int rounds = std::wcstol(argv[3], nullptr, 10);
+    const std::wstring ini = folder + L"Ombrilune.ini";
+
+    Program program(folder + L"Ombrilune.exe", L"a");
+    if (!program.Window(60s)) return Fail("the program did not start", 0);
+    program.WaitReady();
+    const HWND window = program.Window();
+    int mine = 0, theirs = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        program.OpenFromTray();
+        const Place p = PlaceOf(side, round);
+        SetWindowPos(window, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Sync();
+
+        WriteFileText(Mark(folder, side, round), "");
+        if (!WaitUntil([&] { return FileExists(Mark(folder, other, round)); }, 60s))
+            return Fail("the other side did not come", round);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!WaitUntil([&] { return !IsWindowVisible(window); }, 30s)) return Fail("the window stayed", round);
+        program.Sync();
+        if (const HWND box = program.FindVisible(L"#32770")) return Fail("error box:", round, ReadMessageBox(box).text);
+
+        // The other side may still be saving; its file is whole too.
+        const std::wstring text = ReadFileText(ini);
+        if (text == Text(p)) ++mine;
+        else if (text == Text(PlaceOf(other, round))) ++theirs;
+        else return Fail("the settings file is neither save whole:", round, text);
+        // Both have looked before either goes on.
+        WriteFileText(Mark(folder, side, round) + L".seen", "");
+        if (!WaitUntil([&] { return FileExists(Mark(folder, other, round) + L".seen"); }, 60s))
+            return Fail("the other side did not finish", round);
+    }
+    DWORD code = 99;
+    if (!program.Quit(code)) return Fail("Beenden did not end the program", rounds);
+    std::printf("side %d: %d put-aways, the file then held this side's values %d times, the other's %d times\n",
+                side, rounds, mine, theirs);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# All who start one copy of the program share its settings file, also users
+# of two log-on sessions at once. Two Wine prefixes stand for the two
+# sessions (each its own server, so each copy has its own single-instance
+# name); both run the program from one folder and put their windows away at
+# the same moments, many times (shared_saver checks each round).
+#   TwoSessions.sh WINE SHARED_SAVER ROUNDS
+# Runs inside the test session (WINEPREFIX and DISPLAY set). The second
+# prefix is made beside the first on the first run and kept.
+set -euo pipefail
+wine=$1 saver=$2 rounds=$3
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+
+first=$WINEPREFIX
+second=$first-second
+bin=$(cd "$(dirname "$saver")" && pwd)
+(
+    export WINEPREFIX=$second
+    QUIET_STEP_LOG=$second.log
+    : >"$QUIET_STEP_LOG"
+    wine_prefix_complete || wine_prefix_make
+    wine_desktop_setting desktop
+)
+trap 'WINEPREFIX=$second wineserver -k 2>/dev/null || true' EXIT
+
+shared="$bin/Zwei Sitzungen \u00dc"
+shared=$(printf "$shared")
+rm -rf "$shared"
+mkdir -p "$shared"
+cp "$bin/Ombrilune.exe" "$shared/"
+printf '[Window]\r\nLeft=60\r\nTop=70\r\nWidth=430\r\nHeight=240\r\n[Start]\r\nWindowstart=0\r\n' >"$shared/Ombrilune.ini"
+windows="Z:${shared//\//\\}\\"
+
+WINEPREFIX=$first "$wine" "$saver" "$windows" 1 "$rounds" &
+one=$!
+WINEPREFIX=$second "$wine" "$saver" "$windows" 2 "$rounds" &
+two=$!
+status=0
+wait $one || status=1
+wait $two || status=1
+[ $status -eq 0 ] && rm -rf "$shared"
+exit $status
