@@ -5,10 +5,14 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "ProgramFixture.h"
+#include "kit/Exception.h"
+#include "kit/IniFile.h"
 
 using namespace drive;
 
@@ -233,4 +237,43 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         DWORD code = 99;
         EXPECT_TRUE(p.Quit(code));
     }
+}
+
+// Two sessions on one machine share one system: their saves of one file at
+// the same moment meet there (sharing modes and the lock both count). Two
+// threads stand for them, saving at once round after round.
+TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
+{
+    const std::wstring ini = FreshFolder(L"Saves At Once") + L"Ombrilune.ini";
+    WriteFileText(ini, OwnSections(60, 70, 430, 240));
+    constexpr int kRounds = 300;
+    int failed = 0, whole = 0;
+    std::string faults;
+    for (int round = 1; round <= kRounds; ++round) {
+        std::atomic<bool> go{false};
+        std::atomic<int> errors{0};
+        const auto save = [&](int value) {
+            while (!go) std::this_thread::yield();
+            try {
+                kit::IniFile file(ini);
+                for (const wchar_t* key : {L"Left", L"Top", L"Width", L"Height"})
+                    file.WriteInteger(L"Window", key, value);
+                file.UpdateFile();
+            } catch (const kit::Exception&) {
+                ++errors;
+            }
+        };
+        const int one = 1000 + round, two = 2000 + round;
+        std::thread first(save, one), second(save, two);
+        go = true;
+        first.join();
+        second.join();
+        failed += errors;
+        const std::wstring text = ReadFileText(ini);
+        if (text == Wide(OwnSections(one, one, one, one)) || text == Wide(OwnSections(two, two, two, two))) ++whole;
+        else if (faults.empty()) faults = "round " + std::to_string(round) + ": " + Narrow(text);
+    }
+    EXPECT_EQ(failed, 0) << "saves that reported an error";
+    EXPECT_EQ(whole, kRounds) << "the file held neither save whole, first in " << faults;
+    EXPECT_FALSE(FileExists(ini + L".tmp")) << "a new file was left beside the settings";
 }
