@@ -1,6 +1,7 @@
 #include "kit/FileSwap.h"
 
 #include <aclapi.h>
+#include <winternl.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -44,16 +45,28 @@ OVERLAPPED Turn()
     return at;
 }
 
-// Whether path leads to the file open as h.
+// The number of the file open as h on its volume. GetFileInformationByHandle
+// has it too, but asks the volume for its serial number as well, which takes
+// a millisecond under Wine, twice per save.
+bool FileIndex(HANDLE h, LONGLONG& index)
+{
+    using Query = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    constexpr int kInternalInformation = 6;  // FILE_INTERNAL_INFORMATION: the index alone
+    IO_STATUS_BLOCK status{};
+    return query && query(h, &status, &index, sizeof index, kInternalInformation) >= 0;
+}
+
+// Whether path leads to the file open as h. Both were opened by one name in
+// one folder, so they are on one volume, and the file's index tells.
 bool Names(const std::wstring& path, HANDLE h)
 {
     const HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     const UniqueHandle owner(named);
-    BY_HANDLE_FILE_INFORMATION a{}, b{};
-    return GetFileInformationByHandle(h, &a) && GetFileInformationByHandle(named, &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    LONGLONG a = 0, b = 0;
+    return FileIndex(h, a) && FileIndex(named, b) && a == b;
 }
 
 // The attributes a new file takes over; read-only too, where the old file
@@ -130,9 +143,9 @@ bool FileSwap::Resolve()
         }
         name.resize(n);
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(old.get(), &info)) return false;
-    attributes_ = (info.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(old.get(), FileBasicInfo, &info, sizeof info)) return false;
+    attributes_ = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     PSECURITY_DESCRIPTOR security = nullptr;
     if (GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
                         &security) != ERROR_SUCCESS)
@@ -209,9 +222,10 @@ bool FileSwap::Commit()
     if (!FlushFileBuffers(file_.get())) return false;
 
     // Renamed through the handle while this save still has its turn; the
-    // rename waits while someone reads the old file. (Wine's ReplaceFileW moves the old file away first, which
-    // leaves a moment without any file.) The name is given in the system's
-    // own form ("\\?\C:\x" as "\??\C:\x"), which needs no conversion.
+    // rename waits while someone reads the old file. (Wine's ReplaceFileW
+    // moves the old file away first, which leaves a moment without any
+    // file.) The name is given in the system's own form ("\\?\C:\x" as
+    // "\??\C:\x"), which needs no conversion.
     std::wstring name = target_;
     if (name.rfind(L"\\\\?\\", 0) == 0) name[1] = L'?';
     const std::size_t nameBytes = name.size() * sizeof(wchar_t);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "ProgramFixture.h"
@@ -241,13 +242,42 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
 
 // Two sessions on one machine share one system: their saves of one file at
 // the same moment meet there (sharing modes and the lock both count). Two
-// threads stand for them, saving at once round after round.
+// threads stand for them, saving at once round after round, while a third
+// reads the file as another program would: it must always find one save whole.
 TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
 {
     const std::wstring ini = FreshFolder(L"Saves At Once") + L"Ombrilune.ini";
-    WriteFileText(ini, OwnSections(60, 70, 430, 240));
+    const std::string first = OwnSections(60, 70, 430, 240);
+    WriteFileText(ini, first);
     constexpr int kRounds = 300;
-    int failed = 0, whole = 0;
+    const auto values = [](int v) { return Wide(OwnSections(v, v, v, v)); };
+    std::set<std::wstring> whole{Wide(first)};
+    for (int round = 1; round <= kRounds; ++round) whole.insert({values(1000 + round), values(2000 + round)});
+
+    std::atomic<bool> saving{true};
+    std::string seenBroken;
+    std::thread reader([&] {
+        while (saving) {
+            // Shared as this program's own reads are: a reader that does not
+            // share delete access meets the saver's handle for the moment
+            // between the rename and its close, as with any replacing rename.
+            const HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                if (seenBroken.empty()) seenBroken = "no file to open, error " + std::to_string(GetLastError());
+                continue;
+            }
+            std::string bytes(4096, '\0');
+            DWORD got = 0;
+            ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+            CloseHandle(h);
+            const std::wstring text = Wide(bytes.substr(0, got));
+            if (!whole.count(text) && seenBroken.empty()) seenBroken = "\"" + Narrow(text) + "\"";
+            Sleep(1);
+        }
+    });
+    int failed = 0, landed = 0;
     std::string faults;
     for (int round = 1; round <= kRounds; ++round) {
         std::atomic<bool> go{false};
@@ -264,16 +294,19 @@ TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
             }
         };
         const int one = 1000 + round, two = 2000 + round;
-        std::thread first(save, one), second(save, two);
+        std::thread firstSave(save, one), secondSave(save, two);
         go = true;
-        first.join();
-        second.join();
+        firstSave.join();
+        secondSave.join();
         failed += errors;
         const std::wstring text = ReadFileText(ini);
-        if (text == Wide(OwnSections(one, one, one, one)) || text == Wide(OwnSections(two, two, two, two))) ++whole;
+        if (text == values(one) || text == values(two)) ++landed;
         else if (faults.empty()) faults = "round " + std::to_string(round) + ": " + Narrow(text);
     }
+    saving = false;
+    reader.join();
     EXPECT_EQ(failed, 0) << "saves that reported an error";
-    EXPECT_EQ(whole, kRounds) << "the file held neither save whole, first in " << faults;
+    EXPECT_EQ(landed, kRounds) << "the file held neither save whole, first in " << faults;
+    EXPECT_EQ(seenBroken, "") << "a reader found the file neither old nor new";
     EXPECT_FALSE(FileExists(ini + L".tmp")) << "a new file was left beside the settings";
 }
