@@ -171,6 +171,9 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
              ASSERT_EQ(Narrow(FinalPath(f.ini)), Narrow(FinalPath(f.real))) << "the link does not lead to the file";
          },
          FILE_ATTRIBUTE_ARCHIVE, false},
+        // Wine 8 keeps no list of a file's own: it takes one and goes on
+        // showing the list it makes from the Unix mode. There this case shows
+        // only that the save takes nothing away; on Windows, that it keeps the list.
         {"an access list of its own", [](Files& f) { SetOwnAccessList(f.ini); }, FILE_ATTRIBUTE_ARCHIVE, false},
         {"a read-only hidden leftover new file",
          [](Files& f) {
