@@ -102,8 +102,19 @@ std::wstring ReadFileText(const std::wstring& path)
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const std::string s = bytes.str();
-    return std::wstring(s.begin(), s.end());
+    return Wide(bytes.str());
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::string OwnSections(int left, int top, int width, int height)
+{
+    return "[Window]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
+           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
+           "\r\n[Start]\r\nWindowstart=0\r\n";
 }
 
 void WriteFileText(const std::wstring& path, const std::string& bytes)

@@ -28,6 +28,10 @@ std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeN
 std::wstring BesideTests(const std::wstring& name);
 std::wstring ReadFileText(const std::wstring& path);  // UTF-8/ANSI file as UTF-16 (ASCII content)
 void WriteFileText(const std::wstring& path, const std::string& bytes);
+// ASCII text as UTF-16, as ReadFileText gives it back.
+std::wstring Wide(const std::string& ascii);
+// The program's own sections as its save writes them into a file of its own.
+std::string OwnSections(int left, int top, int width, int height);
 bool FileExists(const std::wstring& path);
 
 // True while some copy of the program holds its single-instance name.

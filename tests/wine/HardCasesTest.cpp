@@ -35,7 +35,7 @@ std::wstring RunValueData()
 TEST_F(ProgramTest, OfTwentyCopiesStartedAtOnceExactlyOneKeepsRunning)
 {
     const std::wstring ini = folder + L"Ombrilune.ini";
-    const std::string settings = "[Window]\r\nLeft=111\r\nTop=122\r\nWidth=433\r\nHeight=244\r\n[Start]\r\nWindowstart=0\r\n";
+    const std::string settings = OwnSections(111, 122, 433, 244);
     WriteFileText(ini, settings);
 
     for (int round = 1; round <= 3; ++round) {
@@ -63,7 +63,7 @@ TEST_F(ProgramTest, OfTwentyCopiesStartedAtOnceExactlyOneKeepsRunning)
         DWORD code = 99;
         ASSERT_TRUE(survivor->Quit(code));
         EXPECT_EQ(code, 0u);
-        EXPECT_EQ(ReadFileText(ini), std::wstring(settings.begin(), settings.end())) << "the settings were disturbed";
+        EXPECT_EQ(ReadFileText(ini), Wide(settings)) << "the settings were disturbed";
     }
 }
 
@@ -141,9 +141,9 @@ TEST_F(ProgramTest, TenThousandSectionsOfOtherToolsStayAsTheyAre)
     program.Sync();
 
     const std::wstring text = ReadFileText(ini);
-    const std::wstring expected = std::wstring(others.begin(), others.end()) +
+    const std::wstring expected = Wide(others) +
                                   L"[Window]\r\nLeft=80\r\nTop=90\r\nWidth=450\r\nHeight=260\r\n[Start]\r\nWindowstart=1\r\n";
-    EXPECT_EQ(text.substr(0, others.size()), std::wstring(others.begin(), others.end()))
+    EXPECT_EQ(text.substr(0, others.size()), Wide(others))
         << "the other tools' sections changed";
     EXPECT_EQ(text, expected);
     DWORD code = 99;
@@ -151,13 +151,6 @@ TEST_F(ProgramTest, TenThousandSectionsOfOtherToolsStayAsTheyAre)
 }
 
 namespace {
-
-std::string OwnSections(int left, int top, int width, int height)
-{
-    return "[Window]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
-           "\r\n[Start]\r\nWindowstart=0\r\n";
-}
 
 // Other tools' sections of about 3 MB, as the profile functions write them:
 // a save changes nothing in them, so the new file is known to the byte.
@@ -204,7 +197,7 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         DWORD_PTR result = 0;
         ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result));
         saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_TRUE(ReadFileText(ini) == std::wstring(after.begin(), after.end())) << "an undisturbed save went wrong";
+        ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
     }
 
     constexpr int kRounds = 12;
@@ -220,8 +213,8 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         program.Kill();
 
         const std::wstring text = ReadFileText(ini);
-        const bool isOld = text == std::wstring(before.begin(), before.end());
-        const bool isNew = text == std::wstring(after.begin(), after.end());
+        const bool isOld = text == Wide(before);
+        const bool isNew = text == Wide(after);
         old += isOld;
         renewed += isNew;
         ASSERT_TRUE(isOld || isNew) << "the settings file is neither the old nor the new one: " << text.size()
@@ -249,7 +242,7 @@ TEST_F(ProgramTest, ANewFileLeftOverFromAnEndedSaveIsNeverReadAndGoesWithTheNext
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
     program.Sync();
     const std::string expected = OwnSections(80, 90, 450, 260);
-    EXPECT_EQ(ReadFileText(ini), std::wstring(expected.begin(), expected.end()));
+    EXPECT_EQ(ReadFileText(ini), Wide(expected));
     EXPECT_FALSE(FileExists(leftover)) << "the leftover is still there after a save";
     EXPECT_FALSE(program.FindVisible(L"#32770")) << "an error was reported";
     DWORD code = 99;

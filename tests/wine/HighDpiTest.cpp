@@ -11,11 +11,6 @@ using namespace drive;
 
 namespace {
 
-Bounds Of(const RECT& r)
-{
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
 SIZE ClientSize(HWND window)
 {
     RECT r{};
@@ -73,7 +68,8 @@ TEST_F(ProgramTest, TheWindowItsFontAndIconsScaleWithTheDisplay)
         program.WaitReady();
         const HWND window = program.Window();
         const RECT shown = program.OpenFromTray();
-        EXPECT_EQ(Of(shown), (Bounds{screenWidth - at->fromRight, screenHeight - at->fromBottom, at->width, at->height}));
+        EXPECT_EQ(BoundsOf(shown),
+                  (Bounds{screenWidth - at->fromRight, screenHeight - at->fromBottom, at->width, at->height}));
 
         const ProbeFigures figures = ReadFigures(program);
         EXPECT_EQ(figures.calendarFont, at->font) << "the calendar's font";
@@ -103,7 +99,8 @@ TEST_F(ProgramTest, TheWindowItsFontAndIconsScaleWithTheDisplay)
         WriteFileText(ini, "[Window]\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=420\r\n");
         Program program(exe, L"a");
         program.WaitReady();
-        EXPECT_EQ(Of(program.OpenFromTray()), (Bounds{40, 30, 700, 420})) << "a saved rectangle is never rescaled";
+        EXPECT_EQ(BoundsOf(program.OpenFromTray()), (Bounds{40, 30, 700, 420}))
+            << "a saved rectangle is never rescaled";
     }
 }
 
@@ -128,7 +125,7 @@ TEST_F(ProgramTest, MovedToAMonitorOfAnotherDpiTheWindowTakesTheSuggestedPlaceAn
         // Windows sends it when the window reaches a monitor of another DPI; Wine never does.
         SendWithData(program, window, WM_DPICHANGED, MAKEWPARAM(m.dpi, m.dpi), &m.suggested, sizeof m.suggested);
         program.Sync();
-        EXPECT_EQ(Of(WindowRect(window)), Of(m.suggested)) << "the suggested rectangle was not taken";
+        EXPECT_EQ(BoundsOf(WindowRect(window)), BoundsOf(m.suggested)) << "the suggested rectangle was not taken";
 
         const ProbeFigures figures = ReadFigures(program);
         EXPECT_EQ(figures.calendarFont, m.font) << "the calendar's font";

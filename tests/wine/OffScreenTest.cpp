@@ -51,8 +51,7 @@ TEST_F(ProgramTest, AWindowSavedOnNoMonitorOpensOnTheScreenAndOnlyThenIsSavedThe
 
         Program program(exe, L"a");
         program.WaitReady();
-        const RECT r = program.OpenFromTray();
-        const Bounds shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        const Bounds shown = BoundsOf(program.OpenFromTray());
         EXPECT_EQ(shown, c.shown);
         if (c.file)
             EXPECT_EQ(ReadFileText(ini), before) << "opening the window changed the file";

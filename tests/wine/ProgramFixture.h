@@ -37,6 +37,11 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
+inline Bounds BoundsOf(const RECT& r)
+{
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 inline std::ostream& operator<<(std::ostream& os, const Bounds& b)
 {
     return os << "{left " << b.left << ", top " << b.top << ", width " << b.width << ", height " << b.height << "}";

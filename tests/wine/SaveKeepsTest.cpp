@@ -19,18 +19,6 @@ using namespace drive;
 
 namespace {
 
-std::string OwnSections(int left, int top, int width, int height)
-{
-    return "[Window]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) +
-           "\r\n[Start]\r\nWindowstart=0\r\n";
-}
-
-std::wstring Wide(const std::string& ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
 // Attributes a user can see and set; Wine keeps no not-content-indexed mark.
 constexpr DWORD kShown = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 

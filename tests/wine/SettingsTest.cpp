@@ -14,8 +14,7 @@ Bounds DefaultBounds()
 // Opens the window from the tray and reads where it is once it has settled.
 Bounds ShownBounds(Program& program)
 {
-    const RECT r = program.OpenFromTray();
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return BoundsOf(program.OpenFromTray());
 }
 
 std::wstring Value(const std::wstring& ini, const wchar_t* section, const wchar_t* key)

@@ -28,8 +28,7 @@ Place PlaceOf(int side, int round)
 
 std::wstring Text(const Place& p)
 {
-    return L"[Window]\r\nLeft=" + std::to_wstring(p.left) + L"\r\nTop=" + std::to_wstring(p.top) + L"\r\nWidth=" +
-           std::to_wstring(p.width) + L"\r\nHeight=" + std::to_wstring(p.height) + L"\r\n[Start]\r\nWindowstart=0\r\n";
+    return Wide(OwnSections(p.left, p.top, p.width, p.height));
 }
 
 std::wstring Mark(const std::wstring& folder, int side, int round)
