@@ -1,4 +1,4 @@
-// Two pieces of GCC's static C++ runtime (libstdc++), replaced by lighter ones
+// Three pieces of GCC's static C++ runtime (libstdc++), replaced by lighter ones
 // for the shipped exe. The build compiles this file into the program only with
 // GCC and libstdc++ on MinGW; other toolchains keep their own runtime.
 //
@@ -22,9 +22,15 @@
 //      a bug, not anything the user did; kit::Application::HandleException
 //      reports them as "Unerwarteter Fehler" and the program goes on, as it did
 //      with the standard classes, which it never catches by their own type.
+// 3. Since GCC 13, std::wstring is made from the headers wherever it is used,
+//    all but one function: the rare path of a replace whose text overlaps the
+//    string's own (_M_replace_cold), which the library keeps for itself. Taken
+//    from there it brings the library's whole std::wstring (31 KB with its
+//    unwind tables). It is made here from the same header instead.
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string>
 #include <typeinfo>
 
 #if !defined(__GLIBCXX__) || !defined(__MINGW32__)
@@ -72,3 +78,8 @@ void std::__throw_runtime_error(const char* text) { throw LibraryError(text); }
 void std::__throw_range_error(const char* text) { throw LibraryError(text); }
 void std::__throw_overflow_error(const char* text) { throw LibraryError(text); }
 void std::__throw_underflow_error(const char* text) { throw LibraryError(text); }
+
+// The library's own declaration stands in its <string> where this applies.
+#if _GLIBCXX_RELEASE >= 13 && __cplusplus > 201703L && _GLIBCXX_USE_CXX11_ABI && _GLIBCXX_EXTERN_TEMPLATE > 0
+template void std::wstring::_M_replace_cold(wchar_t*, size_type, const wchar_t*, const size_type, const size_type);
+#endif

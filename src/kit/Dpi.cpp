@@ -18,11 +18,17 @@ F User32(const char* name) noexcept
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
+// Looked up as the program starts (microseconds): function-local statics
+// would bring the runtime's thread-safe guards along, 4 KB in the exe.
+const auto forSystem = User32<GetDpiForSystemFn>("GetDpiForSystem");
+const auto forWindow = User32<GetDpiForWindowFn>("GetDpiForWindow");
+const auto metricForDpi = User32<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+const auto adjustForDpi = User32<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+
 }  // namespace
 
 UINT SystemDpi() noexcept
 {
-    static const auto forSystem = User32<GetDpiForSystemFn>("GetDpiForSystem");
     if (forSystem) return forSystem();
     const HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
@@ -32,22 +38,20 @@ UINT SystemDpi() noexcept
 
 UINT WindowDpi(HWND hwnd) noexcept
 {
-    static const auto forWindow = User32<GetDpiForWindowFn>("GetDpiForWindow");
     const UINT dpi = forWindow ? forWindow(hwnd) : 0;
     return dpi ? dpi : SystemDpi();
 }
 
 int SystemMetric(int index, UINT dpi) noexcept
 {
-    static const auto forDpi = User32<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
-    if (forDpi) return forDpi(index, dpi);
+    if (metricForDpi) return metricForDpi(index, dpi);
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
 
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) noexcept
 {
-    static const auto forDpi = User32<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
-    if (!forDpi || !forDpi(&rect, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
 }  // namespace kit

@@ -30,8 +30,9 @@ if(foreign)
   message(FATAL_ERROR "${EXE} imports DLLs that are not KnownDLLs: ${foreign}")
 endif()
 
-# Each imported function is a line "<address> <hint> <name>" in the import tables.
-string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_][A-Za-z0-9_]*" entries "${dump}")
+# Each imported function is a line "<address> <hint> <name>" in the import
+# tables; binutils 2.44 puts a column "<none>" before the hint and gives it in hex.
+string(REGEX MATCHALL "\n\t[0-9a-f]+[\t ]+(<none>[\t ]+)?[0-9a-f]+ +[A-Za-z_][A-Za-z0-9_]*" entries "${dump}")
 set(functions "")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ".* ([A-Za-z_][A-Za-z0-9_]*)$" "\\1" name "${entry}")
