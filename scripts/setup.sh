@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, on Debian 12, as root. Quick when
-# everything is there already.
+# Installs what building and testing need, on Debian 12 or 13, as root. Quick
+# when everything is there already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quiet-step.sh
 
-# fonts-wine: the Marlett font of Wine's caption buttons.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev
+# fonts-wine: the Marlett font of Wine's caption buttons. libclang-rt-dev: the
+# fuzzers' sanitizer runtime of the release's own clang (clang-14 on Debian 12,
+# clang-19 on 13), named without a version as clang itself is. python3: the
+# icon's artwork script, which a test runs.
+packages=(cmake ninja-build g++ clang libclang-rt-dev python3
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
           wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip)
 
@@ -20,7 +23,7 @@ echo "Installing: ${missing[*]}"
 mkdir -p build
 QUIET_STEP_LOG=build/setup.log
 : >"$QUIET_STEP_LOG"
-todo="Run the command as root on Debian 12, with Debian's package archive in reach"
+todo="Run the command as root on Debian 12 or 13, with Debian's package archive in reach"
 dpkg --print-foreign-architectures | grep -qx i386 ||
     quiet_step "Adding the i386 architecture" "$todo" dpkg --add-architecture i386
 quiet_step "Reading the package lists (apt-get update)" "$todo" apt-get update

@@ -3,10 +3,13 @@
 
 Draws a small calendar page (light sheet, red header band, two binding
 rings, a grid of day cells with one highlighted) at 16, 24, 32 and 48 px
-and writes them into one .ico file as uncompressed 32-bit BGRA DIBs.
+and writes them into one .ico file as PNG-compressed 32-bit RGBA images
+(Windows reads them so since Vista; a quarter of the size of bitmaps).
+With --dib it writes the same pixels as uncompressed 32-bit BGRA bitmaps
+instead: the tests compare what Windows makes of both.
 
 Usage:
-    python3 render_icon.py [OUTPUT.ico] [--preview SHEET.png]
+    python3 render_icon.py [OUTPUT.ico] [--dib] [--preview SHEET.png]
 
 Standard library only, so the artwork can be rebuilt on any machine.
 """
@@ -177,8 +180,19 @@ def dib_entry(canvas):
     return header + bytes(xor) + bytes(mask)
 
 
-def build_ico(canvases):
-    images = [dib_entry(c) for c in canvases]
+def png_entry(canvas):
+    """32-bit RGBA PNG of the straight (non-premultiplied) pixels."""
+    raw = bytearray()
+    for row in canvas.px:
+        raw.append(0)  # no filter
+        for px in row:
+            raw += bytes(px)
+    s = canvas.size
+    return png_bytes(s, s, 6, bytes(raw))
+
+
+def build_ico(canvases, entry=png_entry):
+    images = [entry(c) for c in canvases]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for c, data in zip(canvases, images):
@@ -190,13 +204,8 @@ def build_ico(canvases):
     return bytes(out)
 
 
-def write_png(path, width, height, rows):
-    """Minimal RGB PNG writer; rows are lists of (r, g, b)."""
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for r, g, b in row:
-            raw += bytes((r, g, b))
+def png_bytes(width, height, colour_type, raw):
+    """A minimal 8-bit PNG; raw holds the rows, each after its filter byte."""
 
     def chunk(kind, data):
         body = kind + data
@@ -204,11 +213,21 @@ def write_png(path, width, height, rows):
             ">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
+    return png
+
+
+def write_png(path, width, height, rows):
+    """Minimal RGB PNG writer; rows are lists of (r, g, b)."""
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)
+        for r, g, b in row:
+            raw += bytes((r, g, b))
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png_bytes(width, height, 2, bytes(raw)))
 
 
 def write_preview(path, canvases, scale=8, pad=8):
@@ -247,10 +266,13 @@ def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(os.path.dirname(here), "Ombrilune.ico")
     preview = None
+    entry = png_entry
     args = list(argv)
     while args:
         a = args.pop(0)
-        if a == "--preview":
+        if a == "--dib":
+            entry = dib_entry
+        elif a == "--preview":
             if not args:
                 sys.exit("--preview needs a path")
             preview = args.pop(0)
@@ -261,7 +283,7 @@ def main(argv):
             out = a
     canvases = [draw_icon(s) for s in SIZES]
     with open(out, "wb") as f:
-        f.write(build_ico(canvases))
+        f.write(build_ico(canvases, entry))
     if preview:
         write_preview(preview, canvases)
 
