@@ -61,14 +61,23 @@ start_run() {
     set +m
 }
 
+# Wine's standalone tray window: named so by Wine 8; Wine 10 leaves its X
+# window unnamed, and it is then the one window Wine's explorer shows.
+tray_window() {
+    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1
+}
+
 # Does Wine's standalone tray window show our icon? Its red header band
-# tells it from an empty tray.
+# tells it from an empty tray. ImageMagick 7 may print a line before the
+# answer.
 tray_shows_icon() {
     local tray
-    tray=$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1)
+    tray=$(tray_window | head -n 1)
     [ -n "$tray" ] || return 1
     import -window "$tray" "$work/tray.png" 2>/dev/null || return 1
-    [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info:)" = 1 ]
+    [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
+         tail -n 1)" = 1 ]
 }
 
 check_headless_run() {

@@ -357,9 +357,14 @@ POINT TrayCellCenter(int indexFromRight)
 
 void ClickShellTray(POINT p)
 {
+    // The click goes where the mouse would put it: Wine 10 gives each icon a
+    // child window of its own inside the taskbar, Wine 8 draws them all in it.
     const HWND tray = ShellTray();
-    PostMessageW(tray, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    PostMessageW(tray, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    HWND target = ChildWindowFromPointEx(tray, p, CWP_SKIPINVISIBLE);
+    if (!target) target = tray;
+    MapWindowPoints(tray, target, &p, 1);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
 }
 
 }  // namespace drive
