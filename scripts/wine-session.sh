@@ -83,13 +83,15 @@ wine_prefix_complete() {
 # hiding a window costs no 2 s wait there as it does on a bare X screen. On
 # the user's display the program belongs in the user's notification area.
 # Wine 10 shows the taskbar only on a desktop whose EnableShell is set (Wine 8
-# always did, and ignores the value).
+# always did, and ignores the value). Set on a desktop of our own name: on the
+# desktop named "Default", the one of the user's display, Wine 10 would cover
+# the whole display with a desktop and taskbar of its own.
 wine_desktop_setting() {
     local key='HKCU\Software\Wine\Explorer' what="Setting up Wine's desktop"
     if [ "$1" = desktop ]; then
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key" /v Desktop /d Default /f
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops" /v Default /d 1024x768 /f
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops\\Default" /v EnableShell /t REG_DWORD /d 1 /f
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key" /v Desktop /d Ombrilune /f
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops" /v Ombrilune /d 1024x768 /f
+        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops\\Ombrilune" /v EnableShell /t REG_DWORD /d 1 /f
     # reg delete fails on a value that is not there: a fresh prefix, or one
     # whose last run was on a display.
     elif "$WINE64" reg query "$key" /v Desktop >/dev/null 2>&1; then
