@@ -107,7 +107,8 @@ struct Files {
     std::wstring folder;
     std::wstring ini;       // the settings file as the program names it
     std::wstring real;      // the file it leads to
-    HANDLE held = INVALID_HANDLE_VALUE;  // a leftover new file another process holds
+    std::optional<DWORD> holdSharing;    // a leftover new file another process holds, shared so
+    HANDLE held = INVALID_HANDLE_VALUE;  // and its handle there
     std::wstring Leftover() const { return real + L".tmp"; }
 };
 
@@ -172,15 +173,13 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         {"a leftover new file another process holds and shares",
          [](Files& f) {
              WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
-             f.held = CreateFileW(f.Leftover().c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr);
+             f.holdSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
          },
          FILE_ATTRIBUTE_ARCHIVE, false},
         {"a leftover new file another process holds and shares with no one",
          [](Files& f) {
              WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
-             f.held = CreateFileW(f.Leftover().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             f.holdSharing = 0;
          },
          FILE_ATTRIBUTE_ARCHIVE, true},
     };
@@ -207,6 +206,14 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
 
         Program p(program, L"a");
         p.WaitReady();
+        // Held only once the program runs: Wine 10's 32-bit programs start
+        // with a copy of a handle their parent held, which Windows never
+        // gives without inheritance, and the program would hold it too.
+        if (f.holdSharing) {
+            f.held = CreateFileW(f.Leftover().c_str(), GENERIC_READ, *f.holdSharing, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+            ASSERT_NE(f.held, INVALID_HANDLE_VALUE) << "the leftover cannot be held: " << GetLastError();
+        }
         const std::optional<std::wstring> report = PutAwayAt(p, 80, 90, 450, 260);
         if (c.firstSaveFails) {
             EXPECT_EQ(report.value_or(L"(no error box)"), L"In " + f.ini + L" kann nicht geschrieben werden.");
