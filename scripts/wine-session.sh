@@ -88,6 +88,9 @@ wine_prefix_complete() {
 # the whole display with a desktop and taskbar of its own.
 wine_desktop_setting() {
     local key='HKCU\Software\Wine\Explorer' what="Setting up Wine's desktop"
+    # One server for all the steps: one that ends between two of them can
+    # take the next with it ("Application could not be started").
+    quiet_step "$what" "$WINE_AGAIN" wineserver -p
     if [ "$1" = desktop ]; then
         quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key" /v Desktop /d Ombrilune /f
         quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops" /v Ombrilune /d 1024x768 /f
