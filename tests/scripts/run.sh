@@ -62,10 +62,10 @@ start_run() {
 }
 
 # Wine's standalone tray window: named so by Wine 8; Wine 10 leaves its X
-# window unnamed, and it is then the one window Wine's explorer shows.
-tray_window() {
-    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1
-    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1
+# window unnamed, and it is then one of the windows Wine's explorer shows.
+tray_windows() {
+    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null
+    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null
 }
 
 # Does Wine's standalone tray window show our icon? Its red header band
@@ -73,11 +73,12 @@ tray_window() {
 # answer.
 tray_shows_icon() {
     local tray
-    tray=$(tray_window | head -n 1)
-    [ -n "$tray" ] || return 1
-    import -window "$tray" "$work/tray.png" 2>/dev/null || return 1
-    [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
-         tail -n 1)" = 1 ]
+    for tray in $(tray_windows); do
+        import -window "$tray" "$work/tray.png" 2>/dev/null || continue
+        [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
+             tail -n 1)" = 1 ] && return 0
+    done
+    return 1
 }
 
 check_headless_run() {
