@@ -27,11 +27,10 @@ end_started() {
     (WINEPREFIX=$own_prefix wineserver -k 2>/dev/null)
 }
 
-# Has the run command started last ended (a zombie counts as ended)?
+# Has the run command started last ended (a zombie counts as ended)? Read
+# from /proc: a minimal Debian has no ps.
 run_ended() {
-    local state
-    state=$(ps -o stat= -p "$run_pid")
-    [ -z "$state" ] || [ "${state#Z}" != "$state" ]
+    ! grep -q '^State:[[:space:]]*[^Z]' "/proc/$run_pid/status" 2>/dev/null
 }
 
 # A screenshot that exists and shows more than a bare screen.
