@@ -61,23 +61,22 @@ start_run() {
 }
 
 # Wine's standalone tray window: named so by Wine 8; Wine 10 leaves its X
-# window unnamed, and it is then one of the windows Wine's explorer shows.
-tray_windows() {
-    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null
-    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null
+# window unnamed, and it is then the one window Wine's explorer shows.
+tray_window() {
+    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1
 }
 
 # Does Wine's standalone tray window show our icon? Its red header band
 # tells it from an empty tray. ImageMagick 7 may print a line before the
-# answer.
+# answer. A window that cannot be read ends the look, not the check.
 tray_shows_icon() {
     local tray
-    for tray in $(tray_windows); do
-        import -window "$tray" "$work/tray.png" 2>/dev/null || continue
-        [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
-             tail -n 1)" = 1 ] && return 0
-    done
-    return 1
+    tray=$(tray_window | head -n 1)
+    [ -n "$tray" ] || return 1
+    timeout 10 import -window "$tray" "$work/tray.png" 2>/dev/null || return 1
+    [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
+         tail -n 1)" = 1 ]
 }
 
 check_headless_run() {
