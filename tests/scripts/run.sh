@@ -61,10 +61,18 @@ start_run() {
 }
 
 # Wine's standalone tray window: named so by Wine 8; Wine 10 leaves its X
-# window unnamed, and it is then the one window Wine's explorer shows.
+# window unnamed, and it is then a window of Wine's explorer. So is the
+# virtual desktop that the run's set-up may show for a moment when the
+# prefix's last run had no display: its Start button is red too, so a window
+# as wide as the screen is not the tray.
 tray_window() {
-    xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1
-    xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1
+    local w width screen
+    screen=$(xdotool getdisplaygeometry 2>/dev/null | cut -d ' ' -f 1)
+    for w in $(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null
+               xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null); do
+        width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ { print $2 }')
+        [ -n "$width" ] && [ "$width" -lt "${screen:-0}" ] && { echo "$w"; return; }
+    done
 }
 
 # Does Wine's standalone tray window show our icon? Its red header band
@@ -72,7 +80,7 @@ tray_window() {
 # answer. A window that cannot be read ends the look, not the check.
 tray_shows_icon() {
     local tray
-    tray=$(tray_window | head -n 1)
+    tray=$(tray_window)
     [ -n "$tray" ] || return 1
     timeout 10 import -window "$tray" "$work/tray.png" 2>/dev/null || return 1
     [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
