@@ -1,7 +1,6 @@
 #include "kit/TrayIcon.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "kit/Application.h"
 #include "kit/Icon.h"
@@ -101,39 +100,25 @@ void TrayIcon::ShowMenu(POINT at, bool fromKeyboard)
 
 void TrayIcon::HandleCallback(const rules::TrayEvent& event)
 {
-    using Kind = rules::TrayEventKind;
-    if (event.icon != kIconId || event.kind == Kind::Other) return;
-    // Version 4 follows a left release with NIN_SELECT and a right release
-    // with WM_CONTEXTMENU: those repeat the click, they are no second one.
-    const Kind before = std::exchange(last_, event.kind);
-    switch (event.kind) {
-    case Kind::LeftDown:
-        leftPressed_ = true;
-        break;
-    case Kind::LeftUp:
-        if (std::exchange(leftPressed_, false) && OnClick) OnClick();
-        break;
-    case Kind::DoubleClick:
-        if (OnDblClick) OnDblClick();
-        break;
-    case Kind::Select:
-        if (before != Kind::LeftUp && OnClick) OnClick();
-        break;
-    case Kind::KeySelect:
-        // Windows may send it twice for one Enter: a second show changes nothing.
+    if (event.icon != kIconId) return;
+    switch (clicks_.Next(event.kind)) {
+    case rules::TrayAction::Click:
         if (OnClick) OnClick();
         break;
-    case Kind::RightUp: {
+    case rules::TrayAction::DoubleClick:
+        if (OnDblClick) OnDblClick();
+        break;
+    case rules::TrayAction::MenuAtMouse: {
         POINT mouse;
         GetCursorPos(&mouse);
         ShowMenu(mouse, false);
         break;
     }
-    case Kind::ContextMenu:
+    case rules::TrayAction::MenuAtAnchor:
         // Shift+F10 or the menu key: at the icon, wherever the mouse is.
-        if (before != Kind::RightUp) ShowMenu({event.x, event.y}, true);
+        ShowMenu({event.x, event.y}, true);
         break;
-    case Kind::Other:
+    case rules::TrayAction::None:
         break;
     }
 }

@@ -53,8 +53,7 @@ private:
     bool visible_ = false;  // what the program wants
     bool shown_ = false;    // what the shell has
     bool version4_ = false; // the shell speaks version 4 to this icon
-    bool leftPressed_ = false;
-    rules::TrayEventKind last_ = rules::TrayEventKind::Other;
+    rules::TrayClicks clicks_;
 };
 
 }  // namespace kit

@@ -44,4 +44,37 @@ TrayEvent ReadTrayCallback(std::uintptr_t wParam, std::intptr_t lParam, bool ver
     return e;
 }
 
+TrayAction TrayClicks::Next(TrayEventKind event)
+{
+    using Kind = TrayEventKind;
+    if (event == Kind::Other) return TrayAction::None;  // moves and the like come between anything
+    const Kind before = last_;
+    last_ = event;
+    switch (event) {
+    case Kind::LeftDown:
+        leftPressed_ = true;
+        return TrayAction::None;
+    case Kind::LeftUp: {
+        // A click needs a press on the icon first.
+        const bool pressed = leftPressed_;
+        leftPressed_ = false;
+        return pressed ? TrayAction::Click : TrayAction::None;
+    }
+    case Kind::DoubleClick:
+        return TrayAction::DoubleClick;
+    case Kind::Select:
+        return before == Kind::LeftUp ? TrayAction::None : TrayAction::Click;
+    case Kind::KeySelect:
+        // Windows may send it twice for one Enter: a second show changes nothing.
+        return TrayAction::Click;
+    case Kind::RightUp:
+        return TrayAction::MenuAtMouse;
+    case Kind::ContextMenu:
+        return before == Kind::RightUp ? TrayAction::None : TrayAction::MenuAtAnchor;
+    case Kind::Other:
+        break;
+    }
+    return TrayAction::None;
+}
+
 }  // namespace rules

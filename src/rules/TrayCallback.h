@@ -42,4 +42,24 @@ struct TrayEvent {
 // holds the point as two signed 16-bit halves (x low, y high).
 TrayEvent ReadTrayCallback(std::uintptr_t wParam, std::intptr_t lParam, bool version4);
 
+enum class TrayAction {
+    None,
+    Click,         // the icon's click: a left click, Enter or Space
+    DoubleClick,
+    MenuAtMouse,   // after a right click
+    MenuAtAnchor,  // Shift+F10 or the menu key: at the event's point
+};
+
+// What the icon's events, in the order the shell sends them, ask the program
+// to do. Version 4 follows a left release with NIN_SELECT and a right release
+// with WM_CONTEXTMENU: those repeat the click, they are no second one.
+class TrayClicks {
+public:
+    TrayAction Next(TrayEventKind event);
+
+private:
+    bool leftPressed_ = false;
+    TrayEventKind last_ = TrayEventKind::Other;
+};
+
 }  // namespace rules

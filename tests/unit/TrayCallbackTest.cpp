@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using rules::TrayEventKind;
@@ -64,6 +66,58 @@ TEST(TrayCallback, ReadsEachEventInEitherForm)
             EXPECT_EQ(e.x, c.x);
             EXPECT_EQ(e.y, c.y);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using rules::TrayAction;
+using A = TrayAction;
+
+TEST(TrayClicks, EachClickOrKeyAsksForItsActionOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<TrayEventKind> events;  // as the shell sends them
+        std::vector<TrayAction> actions;    // what the program is to do, in order
+    } cases[] = {
+        // The oldest form: the mouse's messages only.
+        {"left click", {K::LeftDown, K::LeftUp}, {A::Click}},
+        {"left double click", {K::LeftDown, K::LeftUp, K::DoubleClick, K::LeftUp}, {A::Click, A::DoubleClick}},
+        {"right or middle double click", {K::DoubleClick}, {A::DoubleClick}},
+        {"right click", {K::Other, K::RightUp}, {A::MenuAtMouse}},
+        {"a release without a press", {K::LeftUp}, {}},
+        {"moves between press and release", {K::LeftDown, K::Other, K::Other, K::LeftUp}, {A::Click}},
+        // Version 4 repeats a left click as NIN_SELECT and a right click as WM_CONTEXTMENU.
+        {"v4 left click", {K::LeftDown, K::LeftUp, K::Select}, {A::Click}},
+        {"v4 left double click",
+         {K::LeftDown, K::LeftUp, K::Select, K::DoubleClick, K::LeftUp, K::Select},
+         {A::Click, A::DoubleClick}},
+        {"v4 right click", {K::Other, K::RightUp, K::ContextMenu}, {A::MenuAtMouse}},
+        {"v4 two right clicks", {K::RightUp, K::ContextMenu, K::RightUp, K::ContextMenu},
+         {A::MenuAtMouse, A::MenuAtMouse}},
+        {"v4 a move between release and repeat", {K::RightUp, K::Other, K::ContextMenu}, {A::MenuAtMouse}},
+        {"v4 left then right click", {K::LeftDown, K::LeftUp, K::Select, K::RightUp, K::ContextMenu},
+         {A::Click, A::MenuAtMouse}},
+        // The keyboard.
+        {"Enter or Space", {K::KeySelect}, {A::Click}},
+        {"Enter reported twice", {K::KeySelect, K::KeySelect}, {A::Click, A::Click}},
+        {"Shift+F10 or the menu key", {K::ContextMenu}, {A::MenuAtAnchor}},
+        {"the menu key after a left click", {K::LeftDown, K::LeftUp, K::Select, K::ContextMenu},
+         {A::Click, A::MenuAtAnchor}},
+        {"the menu key twice", {K::ContextMenu, K::ContextMenu}, {A::MenuAtAnchor, A::MenuAtAnchor}},
+        {"Enter after a right click", {K::RightUp, K::ContextMenu, K::KeySelect}, {A::MenuAtMouse, A::Click}},
+        {"a shell that reports a selection only", {K::Select}, {A::Click}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules::TrayClicks clicks;
+        std::vector<TrayAction> actions;
+        for (const TrayEventKind e : c.events)
+            if (const TrayAction a = clicks.Next(e); a != A::None) actions.push_back(a);
+        EXPECT_EQ(actions, c.actions);
     }
 }
 
