@@ -271,7 +271,10 @@ void End(Subject& s, Process& process, HWND window)
     if (!s.endsThroughTray) {
         PostMessageW(window, WM_CLOSE, 0, 0);
     } else if (const HWND tray = FindWindowOf(process.Pid(), L"TrayIconWindow", nullptr, false)) {
-        PostMessageW(tray, kTrayCallback, 1, WM_RBUTTONUP);
+        // As the shell reports a right click to an icon in version 4, which the program asks for.
+        POINT mouse{};
+        GetCursorPos(&mouse);
+        PostMessageW(tray, kTrayCallback, MAKEWPARAM(mouse.x, mouse.y), MAKELPARAM(WM_RBUTTONUP, 1));
         if (const HWND menu = WaitVisible(process.Pid(), L"#32768", nullptr, 10000)) {
             PostMessageW(menu, WM_KEYDOWN, VK_END, 0);
             PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);

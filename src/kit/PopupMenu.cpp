@@ -28,11 +28,18 @@ PopupMenu::PopupMenu(std::initializer_list<MenuItemDesign> items) : menu_(Create
     }
 }
 
-void PopupMenu::Popup(POINT at, HWND owner)
+bool PopupMenu::Popup(POINT at, HWND owner)
 {
+    // Foreground first: the menu then takes the keys, and closes when the
+    // user clicks elsewhere.
+    SetForegroundWindow(owner);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          at.x, at.y, 0, owner, nullptr));
-    if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
+    // Lets the menu close properly the next time it is opened.
+    PostMessageW(owner, WM_NULL, 0, 0);
+    if (chosen < 1 || chosen > items_.size()) return false;
+    items_[chosen - 1]->Click();
+    return true;
 }
 
 }  // namespace kit

@@ -45,8 +45,10 @@ public:
     // Items in design order, separators included; they live as long as the menu.
     MenuItem& Item(std::size_t index) { return *items_.at(index); }
 
-    // Opens the menu at a screen point and runs the chosen item's handler.
-    void Popup(POINT at, HWND owner);
+    // Opens the menu at a screen point, for the mouse and the keyboard alike,
+    // and runs the chosen item's handler. The owner becomes the foreground
+    // window. False when the menu closed without a choice.
+    bool Popup(POINT at, HWND owner);
 
 private:
     UniqueHmenu menu_;

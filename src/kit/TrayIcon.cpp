@@ -19,6 +19,12 @@ void CopyTruncated(wchar_t (&to)[N], const std::wstring& from)
     to[n] = L'\0';
 }
 
+static_assert(rules::tray::kLeftDown == WM_LBUTTONDOWN && rules::tray::kLeftUp == WM_LBUTTONUP &&
+              rules::tray::kLeftDoubleClick == WM_LBUTTONDBLCLK && rules::tray::kRightUp == WM_RBUTTONUP &&
+              rules::tray::kRightDoubleClick == WM_RBUTTONDBLCLK && rules::tray::kMiddleDoubleClick == WM_MBUTTONDBLCLK &&
+              rules::tray::kContextMenu == WM_CONTEXTMENU && rules::tray::kSelect == NIN_SELECT &&
+              rules::tray::kKeySelect == NIN_KEYSELECT);
+
 }  // namespace
 
 TrayIcon::TrayIcon(PopupMenu* popupMenu, bool visible)
@@ -34,7 +40,8 @@ TrayIcon::TrayIcon(PopupMenu* popupMenu, bool visible)
     data_.cbSize = sizeof data_;
     data_.hWnd = Handle();
     data_.uID = kIconId;
-    data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    // In version 4 the shell shows the tip only when asked to.
+    data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
     data_.uCallbackMessage = kCallbackMessage;
     data_.hIcon = icon_.get();
     CopyTruncated(data_.szTip, App.Title());  // taken once: at most 127 characters
@@ -61,6 +68,10 @@ void TrayIcon::Add() noexcept
 {
     // The shell may not be ready (at log-on); TaskbarCreated will bring the icon later.
     shown_ = NotifyIcon(NIM_ADD, &data_);
+    // The version belongs to the icon the shell has now: asked for after every add.
+    NOTIFYICONDATAW version = data_;
+    version.uVersion = NOTIFYICON_VERSION_4;
+    version4_ = shown_ && NotifyIcon(NIM_SETVERSION, &version);
 }
 
 void TrayIcon::Remove() noexcept
@@ -72,7 +83,7 @@ void TrayIcon::Remove() noexcept
 void TrayIcon::ShowBalloonHint()
 {
     NOTIFYICONDATAW balloon = data_;
-    balloon.uFlags = NIF_INFO;
+    balloon.uFlags = NIF_INFO | NIF_SHOWTIP;
     CopyTruncated(balloon.szInfoTitle, BalloonTitle);
     CopyTruncated(balloon.szInfo, BalloonHint);
     balloon.dwInfoFlags = NIIF_NONE;
@@ -80,37 +91,42 @@ void TrayIcon::ShowBalloonHint()
     NotifyIcon(NIM_MODIFY, &balloon);
 }
 
-void TrayIcon::ShowMenu()
+void TrayIcon::ShowMenu(POINT at, bool fromKeyboard)
 {
     if (!popupMenu_) return;
-    // Foreground first, or the menu stays open when the user clicks elsewhere.
-    SetForegroundWindow(Handle());
-    POINT at;
-    GetCursorPos(&at);
-    popupMenu_->Popup(at, Handle());
-    // Lets the menu close properly the next time it is opened.
-    PostMessageW(Handle(), WM_NULL, 0, 0);
+    // Escape from a menu opened by key: the keys go back to the notification area.
+    if (!popupMenu_->Popup(at, Handle()) && fromKeyboard && version4_) NotifyIcon(NIM_SETFOCUS, &data_);
+}
+
+void TrayIcon::HandleCallback(const rules::TrayEvent& event)
+{
+    if (event.icon != kIconId) return;
+    switch (clicks_.Next(event.kind)) {
+    case rules::TrayAction::Click:
+        if (OnClick) OnClick();
+        break;
+    case rules::TrayAction::DoubleClick:
+        if (OnDblClick) OnDblClick();
+        break;
+    case rules::TrayAction::MenuAtMouse: {
+        POINT mouse;
+        GetCursorPos(&mouse);
+        ShowMenu(mouse, false);
+        break;
+    }
+    case rules::TrayAction::MenuAtAnchor:
+        // Shift+F10 or the menu key: at the icon, wherever the mouse is.
+        ShowMenu({event.x, event.y}, true);
+        break;
+    case rules::TrayAction::None:
+        break;
+    }
 }
 
 LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
-        switch (LOWORD(lParam)) {
-        case WM_LBUTTONDOWN:
-            leftPressed_ = true;
-            break;
-        case WM_LBUTTONUP:
-            if (std::exchange(leftPressed_, false) && OnClick) OnClick();
-            break;
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK:
-            if (OnDblClick) OnDblClick();
-            break;
-        case WM_RBUTTONUP:
-            ShowMenu();
-            break;
-        }
+        HandleCallback(rules::ReadTrayCallback(wParam, lParam, version4_));
         return 0;
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {

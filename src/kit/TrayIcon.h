@@ -7,6 +7,7 @@
 
 #include "kit/Handle.h"
 #include "kit/Window.h"
+#include "rules/TrayCallback.h"
 
 namespace kit {
 
@@ -14,7 +15,9 @@ class PopupMenu;
 
 // The program's icon in the notification area, with the application's icon and
 // title. It talks to the shell through a hidden top-level window of its own, so
-// that it also hears the shell announce itself ("TaskbarCreated").
+// that it also hears the shell announce itself ("TaskbarCreated"). It asks the
+// shell for its current form of messages (version 4), in which the icon also
+// answers the keyboard; a shell that does not know it keeps the oldest form.
 class TrayIcon : private Window {
 public:
     TrayIcon(PopupMenu* popupMenu, bool visible);
@@ -28,7 +31,7 @@ public:
     UINT BalloonTimeout = 10000;  // milliseconds
     void ShowBalloonHint();
 
-    // Release of the left button after a press on the icon.
+    // Release of the left button after a press on the icon; Enter or Space on it.
     std::function<void()> OnClick;
     // Double click with any button.
     std::function<void()> OnDblClick;
@@ -40,7 +43,8 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Add() noexcept;
     void Remove() noexcept;
-    void ShowMenu();
+    void HandleCallback(const rules::TrayEvent& event);
+    void ShowMenu(POINT at, bool fromKeyboard);
 
     PopupMenu* popupMenu_;
     NOTIFYICONDATAW data_{};
@@ -48,7 +52,8 @@ private:
     UINT taskbarCreated_;
     bool visible_ = false;  // what the program wants
     bool shown_ = false;    // what the shell has
-    bool leftPressed_ = false;
+    bool version4_ = false; // the shell speaks version 4 to this icon
+    rules::TrayClicks clicks_;
 };
 
 }  // namespace kit

@@ -218,9 +218,17 @@ void Program::WaitReady()
     Sync();
 }
 
+void Program::TrayNotify(UINT event, POINT at)
+{
+    PostMessageW(TrayWindow(), kit::TrayIcon::kCallbackMessage, MAKEWPARAM(at.x, at.y),
+                 MAKELPARAM(event, kit::TrayIcon::kIconId));
+}
+
 void Program::TrayMouse(UINT mouseMessage)
 {
-    PostMessageW(TrayWindow(), kit::TrayIcon::kCallbackMessage, kit::TrayIcon::kIconId, mouseMessage);
+    POINT mouse{};
+    GetCursorPos(&mouse);
+    TrayNotify(mouseMessage, mouse);
 }
 
 void Program::TrayClick()
@@ -355,16 +363,44 @@ POINT TrayCellCenter(int indexFromRight)
     return {client.right - cell * indexFromRight - cell / 2, (client.bottom - client.top) / 2};
 }
 
-void ClickShellTray(POINT p)
+// Is anything drawn in the rightmost cell of the notification area? An empty
+// cell is one flat colour.
+bool TrayIconDrawn()
 {
-    // The click goes where the mouse would put it: Wine 10 gives each icon a
+    const HWND tray = ShellTray();
+    if (!tray) return false;
+    const POINT center = TrayCellCenter(0);
+    const int half = GetSystemMetrics(SM_CXSMICON) / 2;
+    const HDC dc = GetDC(tray);
+    const COLORREF background = GetPixel(dc, center.x - half - 3, 1);
+    int differing = 0;
+    for (int y = center.y - half; y < center.y + half; ++y)
+        for (int x = center.x - half; x < center.x + half; ++x)
+            differing += GetPixel(dc, x, y) != background;
+    ReleaseDC(tray, dc);
+    return differing > 10;
+}
+
+void MouseOnShellTray(POINT p, std::initializer_list<UINT> mouseMessages)
+{
+    // The messages go where the mouse would put them: Wine 10 gives each icon a
     // child window of its own inside the taskbar, Wine 8 draws them all in it.
     const HWND tray = ShellTray();
     HWND target = ChildWindowFromPointEx(tray, p, CWP_SKIPINVISIBLE);
     if (!target) target = tray;
     MapWindowPoints(tray, target, &p, 1);
-    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    for (const UINT message : mouseMessages) {
+        WPARAM buttons = 0;  // the buttons held while it happens
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) buttons = MK_LBUTTON;
+        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) buttons = MK_RBUTTON;
+        if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) buttons = MK_MBUTTON;
+        PostMessageW(target, message, buttons, MAKELPARAM(p.x, p.y));
+    }
+}
+
+void ClickShellTray(POINT p)
+{
+    MouseOnShellTray(p, {WM_LBUTTONDOWN, WM_LBUTTONUP});
 }
 
 }  // namespace drive

@@ -75,7 +75,11 @@ public:
     // Waits until the program has finished starting and serves its message loop.
     void WaitReady();
 
-    // The shell's notification about a mouse event on the icon.
+    // The shell's notification about an event on the icon, as it sends it to an
+    // icon that asked for version 4 (the program does, and both Wines know it):
+    // the event and the icon's id in lParam, a screen point in wParam.
+    void TrayNotify(UINT event, POINT at);
+    // A mouse event on the icon, where the mouse is.
     void TrayMouse(UINT mouseMessage);
     void TrayClick();        // press and release of the left button
     void TrayDoubleClick();  // as the shell reports it: down, up, double click, up
@@ -114,7 +118,11 @@ RECT WindowRect(HWND hwnd);
 // position index from the right (0 = rightmost).
 HWND ShellTray();
 POINT TrayCellCenter(int indexFromRight);
-// Posts a left click to the taskbar's notification area, as the mouse would.
+// Is anything drawn in the rightmost cell of the notification area?
+bool TrayIconDrawn();
+// Posts mouse messages to the taskbar's notification area, as the mouse would.
+void MouseOnShellTray(POINT clientPoint, std::initializer_list<UINT> mouseMessages);
+// A left click there.
 void ClickShellTray(POINT clientPoint);
 
 }  // namespace drive

@@ -14,24 +14,6 @@ using namespace drive;
 
 namespace {
 
-// Is anything drawn in the rightmost cell of the notification area? An empty
-// cell is one flat colour.
-bool TrayIconDrawn()
-{
-    const HWND tray = ShellTray();
-    if (!tray) return false;
-    const POINT center = TrayCellCenter(0);
-    const int half = GetSystemMetrics(SM_CXSMICON) / 2;
-    const HDC dc = GetDC(tray);
-    const COLORREF background = GetPixel(dc, center.x - half - 3, 1);
-    int differing = 0;
-    for (int y = center.y - half; y < center.y + half; ++y)
-        for (int x = center.x - half; x < center.x + half; ++x)
-            differing += GetPixel(dc, x, y) != background;
-    ReleaseDC(tray, dc);
-    return differing > 10;
-}
-
 DWORD RunAndWait(std::wstring commandLine)
 {
     STARTUPINFOW si{sizeof si};
