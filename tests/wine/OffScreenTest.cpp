@@ -138,17 +138,17 @@ TEST_F(ProgramTest, AWindowStoredOffEveryMonitorIsRestoredInsideTheWorkArea)
         const HWND window = program.Window();
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && IsIconic(window); }))
             << "the window is not minimized on the taskbar";
-        EXPECT_TRUE(InsideAWorkArea(RestoredFromTheTaskbar(program))) << "restored from the taskbar";
-
-        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
-        program.Sync();
-        EXPECT_TRUE(InsideAWorkArea(program.OpenFromTray())) << "minimized, then restored from the tray";
+        EXPECT_TRUE(InsideAWorkArea(program.OpenFromTray())) << "restored from the tray";
 
         PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
         program.Sync();
         EXPECT_TRUE(InsideAWorkArea(RestoredFromTheTaskbar(program))) << "minimized, then restored from the taskbar";
+
+        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
+        program.Sync();
+        EXPECT_TRUE(InsideAWorkArea(program.OpenFromTray())) << "minimized, then restored from the tray";
 
         DWORD code = 99;
         ASSERT_TRUE(program.Quit(code));
