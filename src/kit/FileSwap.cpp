@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "rules/SettingsPath.h"
+
 namespace kit {
 
 namespace {
@@ -95,6 +97,41 @@ bool SameList(PACL a, PACL b)
     return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
 }
 
+// The name of the file open as h, links followed, from the system.
+bool FinalName(HANDLE h, std::wstring& name)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return false;
+        if (n < buffer.size()) {
+            name.assign(buffer.data(), n);
+            return true;
+        }
+        buffer.resize(n);
+    }
+}
+
+// The same, where the system cannot give it (Wine 8 answers ERROR_MORE_DATA
+// past MAX_PATH characters, whatever the buffer): the file's name on its
+// volume, put on the drive of the path it was opened by. Taken only where it
+// leads to the very file: a link to another drive finds nothing.
+bool NameOnDrive(HANDLE h, const std::wstring& path, std::wstring& name)
+{
+    const std::wstring plain = path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
+    if (plain.size() < 2 || plain[1] != L':') return false;
+    std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandleEx(h, FileNameInfo, info, static_cast<DWORD>(buffer.size() - sizeof(wchar_t))))
+        return false;
+    const std::wstring candidate = rules::LongPathForm(
+        plain.substr(0, 2) + std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t)));
+    if (!Names(candidate, h)) return false;
+    name = candidate;
+    return true;
+}
+
 }  // namespace
 
 HANDLE OpenWhenFree(const std::wstring& path, DWORD access)
@@ -111,7 +148,7 @@ HANDLE OpenWhenFree(const std::wstring& path, DWORD access)
 
 FileSwap::~FileSwap()
 {
-    if (file_ && !placed_) {
+    if (file_ && !placed_ && !inPlace_) {
         // Deleted through the handle, so that a file another save made
         // under that name meanwhile stays.
         FILE_BASIC_INFO basic{};
@@ -125,39 +162,63 @@ FileSwap::~FileSwap()
 // Finds the file that the path leads to, and what it has that the new one keeps.
 bool FileSwap::Resolve()
 {
-    const HANDLE h = OpenWhenFree(path_, FILE_READ_ATTRIBUTES | READ_CONTROL);
+    const std::wstring name = rules::FileCallName(path_);
+    HANDLE h = OpenWhenFree(name, FILE_READ_ATTRIBUTES | READ_CONTROL);
     if (h == INVALID_HANDLE_VALUE) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-        target_ = path_;  // a new file
-        return true;
+        // No file, or a link whose file does not exist yet: opened for
+        // writing, as by any program, the link gets its file and stays.
+        h = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
     }
     const UniqueHandle old(h);
-    std::vector<wchar_t> name(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(old.get(), name.data(), static_cast<DWORD>(name.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return false;
-        if (n < name.size()) {
-            target_.assign(name.data(), n);
-            break;
+    if (!FinalName(old.get(), target_)) {
+        const DWORD error = GetLastError();
+        if (!NameOnDrive(old.get(), path_, target_)) {
+            SetLastError(error);
+            return false;
         }
-        name.resize(n);
     }
+    FILE_STANDARD_INFO standard{};
+    inPlace_ = GetFileInformationByHandleEx(old.get(), FileStandardInfo, &standard, sizeof standard) &&
+               standard.NumberOfLinks > 1;
+    // What the old file has is carried over as far as it can be read.
     FILE_BASIC_INFO info{};
-    if (!GetFileInformationByHandleEx(old.get(), FileBasicInfo, &info, sizeof info)) return false;
-    attributes_ = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    if (GetFileInformationByHandleEx(old.get(), FileBasicInfo, &info, sizeof info))
+        attributes_ = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     PSECURITY_DESCRIPTOR security = nullptr;
     if (GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
-                        &security) != ERROR_SUCCESS)
-        return false;
-    security_.reset(security);
+                        &security) == ERROR_SUCCESS)
+        security_.reset(security);
     return true;
+}
+
+// The file itself, once it is this save's turn, positioned at its start.
+HANDLE FileSwap::OpenInPlace()
+{
+    const std::wstring name = rules::FileCallName(target_);
+    const auto take = [&] {
+        const HANDLE h = OpenWhenFree(name, GENERIC_READ | GENERIC_WRITE);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        UniqueHandle file(h);
+        OVERLAPPED turn = Turn();
+        if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) {
+            SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
+            return false;
+        }
+        file_ = std::move(file);
+        return true;
+    };
+    if (!Retried(take, {ERROR_SHARING_VIOLATION})) return INVALID_HANDLE_VALUE;
+    return file_.get();
 }
 
 HANDLE FileSwap::Create()
 {
     if (!Resolve()) return INVALID_HANDLE_VALUE;
-    next_ = target_ + L".tmp";
+    if (inPlace_) return OpenInPlace();
+    next_ = rules::SaveFileNames(target_).next;
     // One name for the new file, so that one left over by a save that was
     // ended is found and replaced by the next. Saves of several processes
     // (log-on sessions sharing one copy) take turns on it by a lock, held
@@ -195,28 +256,33 @@ HANDLE FileSwap::Create()
 bool FileSwap::Commit()
 {
     if (!file_) return false;
-    // The attributes go on through the handle: a leftover overwritten in
-    // place may still carry its own.
+    if (inPlace_) {
+        // What the old bytes had beyond the new ones goes.
+        if (!SetEndOfFile(file_.get()) || !FlushFileBuffers(file_.get())) return false;
+        placed_ = true;
+        file_.reset();
+        return true;
+    }
+    // What the old file had is carried over where the file system takes it;
+    // a refusal costs the user nothing but that. The attributes go on
+    // through the handle: a leftover overwritten in place may still carry
+    // its own.
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = attributes_;
-    if (!SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+    SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
     // A list of the old file's own is set on the new one. Where the two
     // lists are alike, both come from the folder, and the new file keeps
     // what it was given.
-    if (security_) {
-        PSECURITY_DESCRIPTOR fresh = nullptr;
-        if (GetSecurityInfo(file_.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                            nullptr, &fresh) != ERROR_SUCCESS)
-            return false;
+    PSECURITY_DESCRIPTOR fresh = nullptr;
+    if (security_ && GetSecurityInfo(file_.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                     nullptr, nullptr, &fresh) == ERROR_SUCCESS) {
         const Unique<PSECURITY_DESCRIPTOR, ::LocalFree> freshOwner(fresh);
         const PSECURITY_DESCRIPTOR old = security_.get();
         if (Protected(old) != Protected(fresh) || !SameList(AccessList(old), AccessList(fresh))) {
             const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | (Protected(old)
                                                                                ? PROTECTED_DACL_SECURITY_INFORMATION
                                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
-            if (SetSecurityInfo(file_.get(), SE_FILE_OBJECT, what, nullptr, nullptr, AccessList(old), nullptr) !=
-                ERROR_SUCCESS)
-                return false;
+            SetSecurityInfo(file_.get(), SE_FILE_OBJECT, what, nullptr, nullptr, AccessList(old), nullptr);
         }
     }
     if (!FlushFileBuffers(file_.get())) return false;
@@ -226,7 +292,7 @@ bool FileSwap::Commit()
     // moves the old file away first, which leaves a moment without any
     // file.) The name is given in the system's own form ("\\?\C:\x" as
     // "\??\C:\x"), which needs no conversion.
-    std::wstring name = target_;
+    std::wstring name = rules::LongPathForm(target_);
     if (name.rfind(L"\\\\?\\", 0) == 0) name[1] = L'?';
     const std::size_t nameBytes = name.size() * sizeof(wchar_t);
     std::vector<unsigned char> rename(sizeof(FILE_RENAME_INFO) + nameBytes);

@@ -127,7 +127,10 @@ void Form::SetWindowState(WindowState state)
     switch (state) {
     case WindowState::Minimized: ShowWindow(Handle(), SW_MINIMIZE); break;
     case WindowState::Maximized: ShowWindow(Handle(), SW_MAXIMIZE); break;
-    case WindowState::Normal: ShowWindow(Handle(), SW_RESTORE); break;
+    case WindowState::Normal:
+        KeepOnScreen();  // restored where it can be seen
+        ShowWindow(Handle(), SW_RESTORE);
+        break;
     }
 }
 
@@ -170,10 +173,19 @@ void Form::KeepOnScreen()
 {
     // A window saved on a monitor that is gone would open where nobody sees
     // it, and be saved there again. The file changes only with the next save.
+    // Where an earlier rescue placed it and it has not moved since, it is
+    // placed anew from where it was saved: the work areas may have changed
+    // since (a taskbar that came up after the window was first shown).
     const RECT b = Bounds();
-    const rules::Rect saved{b.left, b.top, b.right, b.bottom};
+    const rules::Rect now{b.left, b.top, b.right, b.bottom};
+    const rules::Rect saved = rescued_ && now == rescuedTo_ ? rescuedFrom_ : now;
     const rules::Rect r = rules::KeepOnScreen(saved, Screen::WorkAreas());
-    if (r != saved) SetBounds({r.left, r.top, r.right, r.bottom});
+    rescued_ = r != saved;
+    if (rescued_) {
+        rescuedFrom_ = saved;
+        rescuedTo_ = r;
+    }
+    if (r != now) SetBounds({r.left, r.top, r.right, r.bottom});
 }
 
 void Form::ApplyDpi(UINT dpi)
@@ -259,6 +271,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         LayOut();
         return 0;
+    case WM_SYSCOMMAND:
+        // Restored from the taskbar or the system menu: to where it can be seen.
+        if ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(Handle())) KeepOnScreen();
+        return Window::HandleMessage(message, wParam, lParam);
     case WM_GETMINMAXINFO:
         SetMinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;

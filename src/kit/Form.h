@@ -6,6 +6,7 @@
 
 #include "kit/Handle.h"
 #include "kit/Window.h"
+#include "rules/Placement.h"
 
 namespace kit {
 
@@ -88,6 +89,9 @@ private:
     WindowState state_;  // what a hidden form will show as
     UINT dpi_;
     bool placing_ = false;  // SetBounds at work: a DPI change must not rescale its rectangle
+    bool rescued_ = false;  // KeepOnScreen moved the window from rescuedFrom_ to rescuedTo_
+    rules::Rect rescuedFrom_;
+    rules::Rect rescuedTo_;
     UniqueHfont font_;
     UniqueHicon smallIcon_;
     UniqueHicon bigIcon_;

@@ -28,11 +28,9 @@ HANDLE Checked(HANDLE h)
 }
 
 // The file's bytes, or none where there is no file yet.
-std::string ReadAll(const std::wstring& path)
+std::string ReadAll(const std::wstring& path, DWORD access)
 {
-    // Asking for write access as the profile functions do: a file they could
-    // not write is reported before anything is done.
-    const HANDLE h = OpenWhenFree(path, GENERIC_READ | GENERIC_WRITE);
+    const HANDLE h = OpenWhenFree(path, access);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return {};
     const UniqueHandle file(Checked(h));
     LARGE_INTEGER size{};
@@ -90,6 +88,20 @@ std::wstring Units(const std::wstring& text, ProfileEncoding encoding)
     return Units(bytes, encoding);
 }
 
+// The file's text as the profile functions read it: UTF-16 as it is, UTF-8
+// and the ANSI code page decoded.
+std::wstring Text(std::string_view bytes, ProfileEncoding encoding)
+{
+    if (IsUtf16(encoding)) return Units(bytes, encoding);
+    if (bytes.empty()) return {};
+    const UINT cp = CodePage(encoding);
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7FFFFFF));
+    const int n = MultiByteToWideChar(cp, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(cp, 0, bytes.data(), size, text.data(), n);
+    return text;
+}
+
 // Writes the file's byte-order mark, then its text, as Units took it.
 class Encoder {
 public:
@@ -139,9 +151,26 @@ private:
 
 std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue) const
 {
-    wchar_t buffer[2048];
-    const DWORD n = GetPrivateProfileStringW(section, key, defaultValue, buffer, 2048, path_.c_str());
-    return std::wstring(buffer, n);
+    constexpr DWORD kBuffer = 2048;
+    if (path_.size() <= rules::kPlainNameLimit) {
+        wchar_t buffer[kBuffer];
+        const DWORD n = GetPrivateProfileStringW(section, key, defaultValue, buffer, kBuffer, path_.c_str());
+        return std::wstring(buffer, n);
+    }
+    // The profile functions take no longer name: the file is read here, by
+    // their rules. A file that cannot be read reads as none, as with them.
+    if (!text_) {
+        text_.emplace();
+        try {
+            const std::string bytes = ReadAll(rules::FileCallName(path_), GENERIC_READ);
+            const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
+            *text_ = Text(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
+        } catch (const Failed&) {
+            text_->clear();
+        }
+    }
+    const std::optional<std::wstring> value = rules::ReadProfileString(*text_, section, key, kBuffer);
+    return value ? *value : std::wstring(defaultValue);
 }
 
 int IniFile::ReadInteger(const wchar_t* section, const wchar_t* key, int defaultValue) const
@@ -173,13 +202,15 @@ void IniFile::UpdateFile()
 {
     const std::vector<rules::ProfileWrite> writes = std::move(writes_);
     writes_.clear();
-    const std::wstring path = rules::LongPathForm(path_);
+    const std::wstring path = rules::FileCallName(path_);
     try {
         std::wstring text;
         rules::DetectedEncoding encoding{ProfileEncoding::Ansi, 0};
         std::string oddByte;
         {
-            const std::string bytes = ReadAll(path);
+            // Asking for write access as the profile functions do: a file
+            // they could not write is reported before anything is done.
+            const std::string bytes = ReadAll(path, GENERIC_READ | GENERIC_WRITE);
             encoding = rules::DetectProfileEncoding(bytes);
             text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
             if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
@@ -190,7 +221,7 @@ void IniFile::UpdateFile()
                              Units(w.value, encoding.encoding)});
 
         // The new file is made only once there is something to write into it.
-        FileSwap next(path);
+        FileSwap next(path_);
         std::optional<Encoder> encoder;
         const auto output = [&]() -> Encoder& {
             if (!encoder) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,9 @@
 namespace kit {
 
 // A settings file in the Windows profile layout. Reading goes through the
-// system's profile-string functions; values that are not numbers read as the
-// default. Writes are only noted; UpdateFile puts all of them into the file
+// system's profile-string functions, or where they cannot take the path (past
+// MAX_PATH characters) by their rules here; values that are not numbers read
+// as the default. Writes are only noted; UpdateFile puts all of them into the file
 // in one step, changing only the written keys' lines as the profile functions
 // do on Windows, so that at every moment the file is either the old one or
 // the new one, whole.
@@ -34,6 +36,7 @@ public:
 
 private:
     std::wstring path_;
+    mutable std::optional<std::wstring> text_;  // the file, once read here
     std::vector<rules::ProfileWrite> writes_;
 };
 

@@ -277,7 +277,55 @@ private:
     bool changed_ = false;
 };
 
+// The value of the key, as it stands in the file: nothing where the key is
+// missing or has no '='. Found as Plan::Scan finds a key.
+std::optional<std::wstring_view> FindValue(std::wstring_view text, std::wstring_view section, std::wstring_view key)
+{
+    using View = std::wstring_view;
+    Lines lines(text);
+    bool seen = false;     // the section's header was found
+    bool inside = false;   // the lines are the section's
+    for (Line l; lines.Next(l);) {
+        const View content = TrimEnd(TrimStart(text.substr(l.start, l.end - l.start)));
+        if (content.empty()) continue;
+        if (content.front() == L'[') {
+            const std::size_t close = content.rfind(L']');
+            if (close != View::npos && close > 0) {
+                if (inside) return std::nullopt;  // only the first section of that name counts
+                inside = !seen && SameName(UpToNul(TrimEnd(TrimStart(content.substr(1, close - 1)))), section);
+                seen = seen || inside;
+                continue;
+            }
+        }
+        if (!inside) continue;
+        const std::size_t equals = content.find(L'=');
+        const View name = UpToNul(equals == View::npos ? content : TrimEnd(content.substr(0, equals)));
+        if (!SameName(name, key)) continue;
+        if (equals == View::npos) return std::nullopt;
+        return UpToNul(TrimStart(content.substr(equals + 1)));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::wstring> ReadProfileString(std::wstring_view text, std::wstring_view section,
+                                              std::wstring_view key, std::size_t bufferSize)
+{
+    std::optional<std::wstring_view> found = FindValue(text, section, key);
+    if (!found) return std::nullopt;
+    std::wstring_view value = *found;
+    bool quoted = false;
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front()) {
+        quoted = true;
+        value.remove_prefix(1);  // the closing one goes below, where it fitted
+    }
+    const std::size_t room = bufferSize > 0 ? bufferSize - 1 : 0;
+    const bool fits = bufferSize >= value.size();
+    std::wstring out(value.substr(0, std::min(room, value.size())));
+    if (quoted && fits && !out.empty()) out.pop_back();
+    return out;
+}
 
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out)

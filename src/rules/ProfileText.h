@@ -52,6 +52,16 @@ bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
 // The same, in one piece: nothing when no call changes anything.
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes);
 
+// What GetPrivateProfileStringW puts into a buffer of bufferSize characters
+// (at least 1) for the key of the section in the text, found by the rules
+// above; nothing where the key is missing or has no '=' (the caller's default
+// then). The value is taken without the blanks at either end; matching quotes
+// around it (" or ') go. Where it does not fit, its first bufferSize - 1
+// characters are taken, and a closing quote goes only where the whole value
+// fitted, as the functions do it.
+std::optional<std::wstring> ReadProfileString(std::wstring_view text, std::wstring_view section,
+                                              std::wstring_view key, std::size_t bufferSize);
+
 enum class ProfileEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
 struct DetectedEncoding {

@@ -32,4 +32,15 @@ std::wstring LongPathForm(std::wstring_view path)
     return std::wstring(path);
 }
 
+std::wstring FileCallName(std::wstring_view path)
+{
+    if (path.size() <= kPlainNameLimit) return std::wstring(path);
+    return LongPathForm(path);
+}
+
+SaveNames SaveFileNames(std::wstring_view path)
+{
+    return {FileCallName(path), FileCallName(std::wstring(path) + L".tmp")};
+}
+
 }  // namespace rules

@@ -133,4 +133,46 @@ TEST(ProfileText, TellsTheEncodingByTheByteOrderMark)
     }
 }
 
+// What GetPrivateProfileStringW gives for a key: the program's own reader
+// for files the functions cannot open must give the same.
+TEST(ProfileText, ReadsAKeyAsTheProfileFunctionsDo)
+{
+    const std::optional<std::wstring> missing;
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::wstring section, key;
+        std::size_t buffer;
+        std::optional<std::wstring> value;
+    } cases[] = {
+        {"a plain value", L"[Window]\r\nLeft=12\r\n", L"Window", L"Left", 2048, L"12"},
+        {"no file", L"", L"Window", L"Left", 2048, missing},
+        {"names in another case, blanks around", L" [ wINDOW ] x\r\n\t LEFT  =  12  \r\n", L"Window", L"Left", 2048,
+         L"12"},
+        {"LF and lone CR line ends", L"a=1\r[Window]\nTop=3\rLeft=4", L"Window", L"Left", 2048, L"4"},
+        {"the key in another section", L"[Start]\r\nLeft=1\r\n[Window]\r\nTop=2\r\n", L"Window", L"Left", 2048,
+         missing},
+        {"the first key of that name wins", L"[Window]\r\nLeft=1\r\nleft=2\r\n", L"Window", L"Left", 2048, L"1"},
+        {"only the first section of that name counts",
+         L"[Window]\r\nTop=1\r\n[Other]\r\n[window]\r\nLeft=2\r\n", L"Window", L"Left", 2048, missing},
+        {"a key without '=' has no value", L"[Window]\r\nLeft\r\nLeft=2\r\n", L"Window", L"Left", 2048, missing},
+        {"an empty value", L"[Window]\r\nLeft=\r\n", L"Window", L"Left", 2048, L""},
+        {"a value up to a NUL", std::wstring(L"[Window]\r\nLeft=12\0 3\r\n", 22), L"Window", L"Left", 2048, L"12"},
+        {"matching double quotes go", L"[Window]\r\nLeft=\" 8 \"\r\n", L"Window", L"Left", 2048, L" 8 "},
+        {"matching single quotes go", L"[Window]\r\nLeft='8'\r\n", L"Window", L"Left", 2048, L"8"},
+        {"an unmatched quote stays", L"[Window]\r\nLeft=\"abc\r\n", L"Window", L"Left", 2048, L"\"abc"},
+        {"a quote alone stays", L"[Window]\r\nLeft=\"\r\n", L"Window", L"Left", 2048, L"\""},
+        {"two quotes read as nothing", L"[Window]\r\nLeft=\"\"\r\n", L"Window", L"Left", 2048, L""},
+        {"a value cut to the buffer", L"[Window]\r\nLeft=123456\r\n", L"Window", L"Left", 4, L"123"},
+        {"a quoted value cut to the buffer keeps what fitted", L"[Window]\r\nLeft=\"123456\"\r\n", L"Window",
+         L"Left", 4, L"123"},
+        {"a quoted value that just fits", L"[Window]\r\nLeft=\"123\"\r\n", L"Window", L"Left", 4, L"12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = [](const std::optional<std::wstring>& value) { return value ? Shown(value) : "(missing)"; };
+        EXPECT_EQ(shown(rules::ReadProfileString(c.text, c.section, c.key, c.buffer)), shown(c.value));
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,41 @@ TEST(SettingsPath, LongPathFormReachesBeyondMaxPath)
         SCOPED_TRACE(testing::PrintToString(c.path));
         EXPECT_EQ(rules::LongPathForm(c.path), c.longForm);
     }
+}
+
+// Windows takes a plain name only up to 259 characters (without its long-path
+// switch): every name the save works with beyond that takes the long form.
+TEST(SettingsPath, EveryNameOfTheSavePastTheLimitTakesTheLongForm)
+{
+    const std::wstring ini = L"Ombrilune.ini";
+    const struct {
+        std::wstring root;
+        std::wstring longRoot;
+    } roots[] = {{L"C:\\", L"\\\\?\\C:\\"}, {L"\\\\server\\share\\", L"\\\\?\\UNC\\server\\share\\"}};
+    for (const auto& r : roots) {
+        for (std::size_t length = 250; length <= 270; ++length) {
+            const std::wstring path = r.root + std::wstring(length - r.root.size() - ini.size() - 1, L'x') + L"\\" + ini;
+            ASSERT_EQ(path.size(), length);
+            SCOPED_TRACE(testing::Message() << "a settings path of " << length << " characters under "
+                                            << testing::PrintToString(r.root));
+            const rules::SaveNames names = rules::SaveFileNames(path);
+            for (const auto& [name, plain] : {std::pair{names.file, path}, std::pair{names.next, path + L".tmp"}}) {
+                if (plain.size() <= 259) {
+                    EXPECT_EQ(name, plain) << "a name within the limit changed";
+                } else {
+                    EXPECT_EQ(name, r.longRoot + plain.substr(r.root.size()))
+                        << "a name of " << plain.size() << " characters";
+                }
+            }
+        }
+    }
+    // An exe path of 256 to 259 characters: the file's own name is plain, the
+    // new file's is not.
+    const std::wstring edge = L"C:\\" + std::wstring(256 - 3 - ini.size() - 1, L'y') + L"\\" + ini;
+    ASSERT_EQ(edge.size(), 256u);
+    EXPECT_EQ(rules::SaveFileNames(edge).file, edge);
+    EXPECT_EQ(rules::SaveFileNames(edge).next, L"\\\\?\\" + edge + L".tmp");
+    EXPECT_EQ(rules::FileCallName(L"\\\\?\\C:\\x.ini"), L"\\\\?\\C:\\x.ini");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Driver.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,7 @@ BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lParam)
     auto* s = reinterpret_cast<Search*>(lParam);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != s->pid) return TRUE;
+    if (s->pid && pid != s->pid) return TRUE;  // 0: any process
     if (s->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
     wchar_t text[256] = L"";
     if (s->className) {
@@ -155,6 +156,54 @@ Program::Program(const CommandLine& commandLine, bool suspended)
     }
 }
 
+Program::Program(const ThroughLoader& start)
+{
+    wchar_t loader[1024] = L"";
+    const DWORD n = GetEnvironmentVariableW(L"WINELOADER", loader, 1024);
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (n == 0 || n >= 1024 || !unixName) {
+        startError_ = ERROR_FILE_NOT_FOUND;  // no Wine loader to start with
+        return;
+    }
+    std::wstring exe = start.exePath;
+    if (exe.rfind(L"\\\\?\\", 0) != 0) exe = L"\\\\?\\" + exe;
+    char* unixExe = unixName(exe.c_str());
+    if (!unixExe) {
+        startError_ = GetLastError();
+        return;
+    }
+    std::wstring loaderPath = L"Z:" + std::wstring(loader);
+    for (wchar_t& c : loaderPath)
+        if (c == L'/') c = L'\\';
+    std::wstring unixPath(std::strlen(unixExe) * 2 + 1, L'\0');  // UTF-8, as the Unix side names files
+    unixPath.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, unixExe, -1, unixPath.data(), static_cast<int>(unixPath.size())) - 1));
+    std::wstring text = L"\"" + std::wstring(loader) + L"\" \"" + unixPath + L"\"";
+    HeapFree(GetProcessHeap(), 0, unixExe);
+    if (!start.arguments.empty()) text += L" " + start.arguments;
+    STARTUPINFOW si{sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION loaderProcess{};
+    if (!CreateProcessW(loaderPath.c_str(), text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &loaderProcess)) {
+        startError_ = GetLastError();
+        return;
+    }
+    CloseHandle(loaderProcess.hThread);
+    CloseHandle(loaderProcess.hProcess);
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindTopLevel(0, L"TForm11", L"Kalender", false)) != nullptr; });
+    if (!window) {
+        startError_ = ERROR_TIMEOUT;
+        return;
+    }
+    GetWindowThreadProcessId(window, &pi_.dwProcessId);
+    pi_.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pi_.dwProcessId);
+    if (!pi_.hProcess) startError_ = GetLastError();
+}
+
 void Program::Resume()
 {
     ResumeThread(pi_.hThread);
@@ -164,7 +213,7 @@ Program::~Program()
 {
     if (!pi_.hProcess) return;
     if (Running()) Kill();
-    CloseHandle(pi_.hThread);
+    if (pi_.hThread) CloseHandle(pi_.hThread);
     CloseHandle(pi_.hProcess);
 }
 

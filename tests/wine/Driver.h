@@ -50,10 +50,20 @@ struct CommandLine {
     std::wstring text;
 };
 
+// A start through Wine's loader with the exe's Unix path: the one way to run
+// an exe whose path CreateProcessW refuses (past MAX_PATH characters).
+struct ThroughLoader {
+    std::wstring exePath;
+    std::wstring arguments;
+};
+
 class Program {
 public:
     explicit Program(const std::wstring& exePath, const std::wstring& arguments = L"");
     explicit Program(const CommandLine& commandLine, bool suspended = false);
+    // The loader tells nothing of the process it starts: the program is
+    // found by its window, the only copy's, once it is there.
+    explicit Program(const ThroughLoader& start);
     // Lets a program created suspended run.
     void Resume();
     ~Program();  // a copy still running at the end of a test is killed

@@ -4,6 +4,8 @@
 // the next save.
 #include "ProgramFixture.h"
 
+#include <vector>
+
 using namespace drive;
 
 namespace {
@@ -64,6 +66,90 @@ TEST_F(ProgramTest, AWindowSavedOnNoMonitorOpensOnTheScreenAndOnlyThenIsSavedThe
         program.Sync();
         EXPECT_EQ((Bounds{Value(ini, L"Left"), Value(ini, L"Top"), Value(ini, L"Width"), Value(ini, L"Height")}), shown)
             << "the put-away saves where the window was shown";
+        DWORD code = 99;
+        ASSERT_TRUE(program.Quit(code));
+    }
+}
+
+namespace {
+
+std::vector<RECT> WorkAreas()
+{
+    std::vector<RECT> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM list) WINAPI -> BOOL {
+            MONITORINFO mi{sizeof mi};
+            if (GetMonitorInfoW(monitor, &mi)) reinterpret_cast<std::vector<RECT>*>(list)->push_back(mi.rcWork);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+// Whether r lies wholly inside one monitor's work area; says where not.
+::testing::AssertionResult InsideAWorkArea(const RECT& r)
+{
+    const std::vector<RECT> areas = WorkAreas();
+    for (const RECT& a : areas)
+        if (r.left >= a.left && r.top >= a.top && r.right <= a.right && r.bottom <= a.bottom)
+            return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the window " << BoundsOf(r) << " lies outside the work areas:";
+    for (const RECT& a : areas) failure << " " << BoundsOf(a);
+    return failure;
+}
+
+RECT RestoredFromTheTaskbar(Program& program)
+{
+    const HWND window = program.Window();
+    // What the taskbar's button sends a minimized window.
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    WaitUntil([&] { return !IsIconic(window) && WindowRect(window).left != -32000; });
+    program.Sync();
+    return WindowRect(window);
+}
+
+}  // namespace
+
+// After a normal start the window waits minimized on the taskbar, which may
+// not even be there yet: wherever it is restored from, it comes up inside the
+// work area, not under the taskbar.
+TEST_F(ProgramTest, AWindowStoredOffEveryMonitorIsRestoredInsideTheWorkArea)
+{
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN), bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const struct {
+        const char* name;
+        Bounds stored;
+    } cases[] = {
+        {"below", {100, bottom + 3976, 400, 200}},
+        {"just below", {100, bottom + 10, 400, 200}},
+        {"above", {100, top - 3000, 400, 200}},
+        {"left", {left - 3000, 300, 400, 200}},
+        {"right", {right + 3000, 300, 400, 200}},
+    };
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(ini, Stored(c.stored));
+
+        Program program(exe);
+        program.WaitReady();
+        const HWND window = program.Window();
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && IsIconic(window); }))
+            << "the window is not minimized on the taskbar";
+        EXPECT_TRUE(InsideAWorkArea(program.OpenFromTray())) << "restored from the tray";
+
+        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
+        program.Sync();
+        EXPECT_TRUE(InsideAWorkArea(RestoredFromTheTaskbar(program))) << "minimized, then restored from the taskbar";
+
+        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
+        program.Sync();
+        EXPECT_TRUE(InsideAWorkArea(program.OpenFromTray())) << "minimized, then restored from the tray";
+
         DWORD code = 99;
         ASSERT_TRUE(program.Quit(code));
     }

@@ -2,7 +2,10 @@
 // process can (see Probe.h).
 #include "Probe.h"
 
+#include <aclapi.h>
 #include <commctrl.h>
+
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,90 @@ void ReadFigures(ProbeFigures& f)
     f.read = true;
 }
 
+// Counts one refusal in the test's shared record.
+void Count(LONG Refusals::*field)
+{
+    if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kRefusalSection)) {
+        if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals))) {
+            InterlockedIncrement(&(static_cast<Refusals*>(view)->*field));
+            UnmapViewOfFile(view);
+        }
+        CloseHandle(section);
+    }
+}
+
+BOOL WINAPI RefusedFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
+{
+    if (kind != FileBasicInfo) return SetFileInformationByHandle(file, kind, info, size);
+    Count(&Refusals::attributes);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+BOOL WINAPI RefusedAttributes(LPCWSTR, DWORD)
+{
+    Count(&Refusals::attributes);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+DWORD WINAPI RefusedAccessList(HANDLE, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID, PSID, PACL, PACL)
+{
+    Count(&Refusals::accessLists);
+    return ERROR_ACCESS_DENIED;
+}
+
+// Points the program's imports of those functions at the refusals.
+LONG StubImports()
+{
+    const struct {
+        const char* name;
+        void* stub;
+    } stubs[] = {{"SetFileInformationByHandle", reinterpret_cast<void*>(&RefusedFileInformation)},
+                 {"SetFileAttributesW", reinterpret_cast<void*>(&RefusedAttributes)},
+                 {"SetSecurityInfo", reinterpret_cast<void*>(&RefusedAccessList)}};
+    auto* const base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    LONG stubbed = 0;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); dir.Size && d->Name;
+         ++d) {
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; d->OriginalFirstThunk && names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const char* name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
+            for (const auto& s : stubs) {
+                if (std::strcmp(name, s.name) != 0) continue;
+                DWORD was = 0;
+                if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was)) continue;
+                slots->u1.Function = reinterpret_cast<ULONG_PTR>(s.stub);
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+                ++stubbed;
+            }
+        }
+    }
+    return stubbed;
+}
+
+void RefuseAttributes()
+{
+    // The program goes on calling into this DLL after the hook is gone.
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            reinterpret_cast<LPCWSTR>(&RefuseAttributes), &self))
+        return;
+    const LONG stubbed = StubImports();
+    if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kRefusalSection)) {
+        if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals))) {
+            static_cast<Refusals*>(view)->stubbed = stubbed;
+            UnmapViewOfFile(view);
+        }
+        CloseHandle(section);
+    }
+}
+
 }  // namespace
 
 // A hook on the window's thread rather than a thread of our own in the
@@ -52,5 +139,6 @@ extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
             CloseHandle(section);
         }
     }
+    if (code == HC_ACTION && call->message == RegisterWindowMessageW(kRefuseMessage)) RefuseAttributes();
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -18,3 +18,17 @@ struct ProbeFigures {
     int trayIcon = 0;
     bool read = false;      // set by the probe
 };
+
+// Sent instead, with the probe hooked in: from then on the program's calls
+// that carry a file's attributes or access list over (SetFileInformationByHandle
+// for FileBasicInfo, SetFileAttributesW, SetSecurityInfo) fail as on a file
+// system that keeps none, and each refusal is counted in the shared section
+// kRefusalSection. The probe stays in the program for good then.
+inline constexpr wchar_t kRefuseMessage[] = L"Ombrilune test probe: refuse attributes";
+inline constexpr wchar_t kRefusalSection[] = L"Local\\Ombrilune test probe refusals";
+
+struct Refusals {
+    LONG attributes = 0;   // refused settings of attributes
+    LONG accessLists = 0;  // refused settings of an access list
+    LONG stubbed = 0;      // imports of the program that now lead to the refusals
+};

@@ -227,7 +227,13 @@ bool OnlyOwnLinesChanged(const Lines& before, const Lines& after, const std::vec
 // WritePrivateProfileStringW; returns what went wrong, or nothing.
 class Differential {
 public:
-    Differential() : folder_(drive::FreshFolder(L"ProfileWrite")) {}
+    Differential() : folder_(drive::FreshFolder(L"ProfileWrite"))
+    {
+        // Past MAX_PATH the program reads by the functions' rules itself.
+        deep_ = folder_ + std::wstring(150, L'd') + L"\\" + std::wstring(150, L'e') + L"\\";
+        CreateDirectoryW((L"\\\\?\\" + folder_ + std::wstring(150, L'd')).c_str(), nullptr);
+        CreateDirectoryW((L"\\\\?\\" + deep_).c_str(), nullptr);
+    }
 
     std::optional<std::string> Compare(const std::optional<std::string>& before, const Values& v)
     {
@@ -237,8 +243,24 @@ public:
         const std::wstring oracle = folder_ + L"profile " + n + L".ini";
         const std::wstring layout = folder_ + L"layout " + n + L".ini";
         const std::wstring ours = folder_ + L"ours " + n + L".ini";
+        const std::wstring deep = deep_ + L"deep " + n + L".ini";
         if (before)
-            for (const std::wstring& path : {kept, oracle, layout, ours}) drive::WriteFileText(path, *before);
+            for (const std::wstring& path : {kept, oracle, layout, ours, L"\\\\?\\" + deep})
+                drive::WriteFileText(path, *before);
+        // The own reader, where the path is too long for the functions, reads
+        // what they read.
+        std::string misread;
+        {
+            const kit::IniFile deepFile(deep);
+            for (const Write& w : Writes(v)) {
+                wchar_t value[2048];
+                const DWORD length = GetPrivateProfileStringW(w.section, w.key, L"(missing)", value, 2048, kept.c_str());
+                const std::wstring own = deepFile.ReadString(w.section, w.key, L"(missing)");
+                if (own != std::wstring(value, length))
+                    misread += "\n  " + Escaped(std::vector<std::wstring>{w.key, own, std::wstring(value, length)});
+            }
+        }
+        DeleteFileW((L"\\\\?\\" + deep).c_str());
         const std::vector<Write> writes = Writes(v);
 
         bool oracleWrote = true;
@@ -265,6 +287,7 @@ public:
         std::string faults;
         if (oracleWrote != oursWrote) faults += std::string("\nthe save ") + (oursWrote ? "worked" : "failed");
         if (drive::FileExists(ours + L".tmp")) faults += "\nthe new file was left beside it";
+        if (!misread.empty()) faults += "\npast MAX_PATH a key reads otherwise (key, own reader, functions):" + misread;
         const Lines was = Split(before), is = Split(actual);
         if (is.mark != was.mark) faults += "\nthe byte-order mark changed";
         if (!OnlyOwnLinesChanged(was, is, writes)) faults += "\nlines other than the five keys' changed";
@@ -288,6 +311,7 @@ public:
 
 private:
     std::wstring folder_;
+    std::wstring deep_;  // a folder whose files' paths are past MAX_PATH
     int count_ = 0;
 };
 

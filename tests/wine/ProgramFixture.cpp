@@ -102,6 +102,32 @@ ProbeFigures ReadFigures(drive::Program& program)
     return figures;
 }
 
+AttributesRefused::AttributesRefused(drive::Program& program)
+{
+    section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Refusals), kRefusalSection);
+    if (section_) view_ = static_cast<Refusals*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals)));
+    if (!view_) return;
+    *view_ = Refusals{};
+    const HWND form = program.Window();
+    const HMODULE probe = LoadLibraryW(drive::BesideTests(L"Probe.dll").c_str());
+    const auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeHook")))
+                            : nullptr;
+    if (hook) {
+        if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, GetWindowThreadProcessId(form, nullptr))) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(form, RegisterWindowMessageW(kRefuseMessage), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
+            UnhookWindowsHookEx(hooked);
+        }
+    }
+    if (probe) FreeLibrary(probe);
+}
+
+AttributesRefused::~AttributesRefused()
+{
+    if (view_) UnmapViewOfFile(view_);
+    if (section_) CloseHandle(section_);
+}
+
 LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wParam, const void* data,
                      std::size_t size)
 {

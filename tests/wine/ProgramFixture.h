@@ -24,6 +24,23 @@ SIZE CalendarMinimum(drive::Program& program);
 
 // Figures of the window that only the program's process can read.
 ProbeFigures ReadFigures(drive::Program& program);
+// From its creation on, the program's carrying over of attributes and access
+// lists fails, as on a file system that keeps none (see Probe.h).
+class AttributesRefused {
+public:
+    explicit AttributesRefused(drive::Program& program);
+    ~AttributesRefused();
+    AttributesRefused(const AttributesRefused&) = delete;
+    AttributesRefused& operator=(const AttributesRefused&) = delete;
+
+    // What the program was refused so far.
+    Refusals Figures() const { return view_ ? *view_ : Refusals{}; }
+
+private:
+    HANDLE section_ = nullptr;
+    Refusals* view_ = nullptr;
+};
+
 // Sends a message whose lParam points at data: the data is put into the
 // program's memory first, since Windows does not carry it across.
 LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wParam, const void* data,

@@ -6,7 +6,9 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -307,4 +309,151 @@ TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
     EXPECT_EQ(landed, kRounds) << "the file held neither save whole, first in " << faults;
     EXPECT_EQ(seenBroken, "") << "a reader found the file neither old nor new";
     EXPECT_FALSE(FileExists(ini + L".tmp")) << "a new file was left beside the settings";
+}
+
+namespace {
+
+// The file's index on its volume and its number of names.
+struct Identity {
+    DWORD indexHigh = 0, indexLow = 0, names = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const std::wstring& path)
+{
+    const HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return {};
+    }
+    CloseHandle(h);
+    return {info.nFileIndexHigh, info.nFileIndexLow, info.nNumberOfLinks};
+}
+
+// A folder under folder whose exe path (folder + levels + exeName) has
+// exactly length characters; made with the long-path form, so that any
+// length can be had.
+std::wstring FolderForExePath(const std::wstring& folder, std::size_t length, const std::wstring& exeName)
+{
+    std::wstring deep = folder;
+    std::size_t remaining = length - deep.size() - exeName.size();
+    while (remaining >= 2) {
+        std::size_t level = std::min<std::size_t>(remaining, 121);  // with its backslash
+        if (remaining - level == 1) --level;  // no level of a backslash alone
+        deep += std::wstring(level - 1, L'k') + L"\\";
+        CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
+        remaining -= level;
+    }
+    return deep;
+}
+
+std::wstring LongForm(const std::wstring& path)
+{
+    return L"\\\\?\\" + path;
+}
+
+}  // namespace
+
+// Settings that hold where the save meets the edges of the system: paths
+// near and past MAX_PATH, a file system that keeps no attributes, links whose
+// file does not exist yet, files with two names. Each starting state is put
+// away with new values, then read by a second start.
+TEST_F(ProgramTest, TheSettingsHoldAtTheEdgesOfTheSystem)
+{
+    const std::string before = OwnSections(60, 70, 430, 240);
+    const std::wstring exeName = L"Ombrilune.exe";
+    struct Setup {
+        std::wstring folder;  // the exe's
+        std::wstring ini;     // the settings file as the program names it
+        std::wstring real;    // the file it leads to
+        std::wstring other;   // a second name of it
+    };
+    const struct {
+        const char* name;
+        std::size_t exePathLength;  // 0: any
+        std::function<void(Setup&)> prepare;
+        bool refuseAttributes;
+    } cases[] = {
+        // On Windows the new file's name is past MAX_PATH here, the file's own not.
+        {"an exe path of 256 characters", 256, [](Setup&) {}, false},
+        {"an exe path of 259 characters", 259, [](Setup&) {}, false},
+        {"an exe folder past MAX_PATH", 330, [](Setup&) {}, false},
+        {"a new settings file in an exe folder past MAX_PATH", 330,
+         [](Setup& s) { DeleteFileW(LongForm(s.ini).c_str()); }, false},
+        {"a file system that keeps no attributes",
+         0, [](Setup& s) { SetFileAttributesW(s.ini.c_str(), FILE_ATTRIBUTE_HIDDEN); }, true},
+        {"a symbolic link whose file does not exist yet", 0,
+         [&](Setup& s) {
+             const std::wstring elsewhere = s.folder + L"Sync Ordner \u00C4\\";
+             CreateDirectoryW(elsewhere.c_str(), nullptr);
+             s.real = elsewhere + L"Ombrilune.ini";
+             DeleteFileW(s.ini.c_str());
+             WriteFileText(s.real, before);  // for the link to be seen made
+             MakeUnixLink(s.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
+             ASSERT_TRUE(DeleteFileW(s.real.c_str()));
+             ASSERT_FALSE(FileExists(s.ini)) << "the link is not dangling";
+         },
+         false},
+        {"a file with a second name", 0,
+         [](Setup& s) {
+             s.other = s.folder + L"Zweiter Name \u00D6.ini";
+             ASSERT_TRUE(CreateHardLinkW(s.other.c_str(), s.ini.c_str(), nullptr)) << GetLastError();
+             ASSERT_EQ(IdentityOf(s.other).names, 2u);
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup s;
+        s.folder = FreshFolder(L"Edge " + std::to_wstring(++n));
+        if (c.exePathLength) s.folder = FolderForExePath(s.folder, c.exePathLength, exeName);
+        const std::wstring program = s.folder + exeName;
+        ASSERT_TRUE(CopyFileW(BesideTests(L"Ombrilune.exe").c_str(), LongForm(program).c_str(), FALSE));
+        if (c.exePathLength) {
+            ASSERT_EQ(program.size(), c.exePathLength);
+        }
+        s.ini = s.real = s.folder + L"Ombrilune.ini";
+        WriteFileText(LongForm(s.ini), before);
+        c.prepare(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        // Wine 8's CreateProcessW starts no exe past MAX_PATH characters.
+        const auto start = [&] {
+            return program.size() < MAX_PATH ? std::make_unique<Program>(program, L"a")
+                                             : std::make_unique<Program>(ThroughLoader{program, L"a"});
+        };
+
+        {
+            const auto p = start();
+            ASSERT_EQ(p->StartError(), 0u) << "the program did not start";
+            p->WaitReady();
+            std::optional<AttributesRefused> refused;
+            if (c.refuseAttributes) refused.emplace(*p);
+            EXPECT_EQ(PutAwayAt(*p, 80, 90, 450, 260).value_or(L"(no error box)"), L"(no error box)");
+            if (refused) {
+                EXPECT_GT(refused->Figures().stubbed, 0) << "the test double was not put in";
+                EXPECT_GT(refused->Figures().attributes, 0) << "the save set no attributes, so none were refused";
+            }
+            DWORD code = 99;
+            EXPECT_TRUE(p->Quit(code));
+        }
+        const std::wstring saved = Wide(OwnSections(80, 90, 450, 260));
+        EXPECT_EQ(ReadFileText(LongForm(s.real)), saved) << "the file the settings lead to";
+        if (!s.other.empty()) {
+            EXPECT_EQ(ReadFileText(s.other), saved) << "the file's second name";
+            EXPECT_EQ(IdentityOf(s.other), IdentityOf(s.ini)) << "the two names are no longer one file";
+        }
+        if (s.real != s.ini) {
+            EXPECT_EQ(FinalPath(s.ini), FinalPath(s.real)) << "the link was not kept";
+        }
+        EXPECT_FALSE(FileExists(LongForm(s.real + L".tmp"))) << "a new file was left beside the settings";
+
+        const auto second = start();
+        second->WaitReady();
+        EXPECT_EQ(BoundsOf(second->OpenFromTray()), (Bounds{80, 90, 450, 260})) << "the second start read otherwise";
+        DWORD code = 99;
+        EXPECT_TRUE(second->Quit(code));
+    }
 }
