@@ -57,7 +57,8 @@ openssl x509 -in "$work/signer.pem" -noout -checkend 0 >/dev/null ||
     fail "the certificate of $subject expired on $until"
 [ "$(date -d "$from" +%s)" -le "$(date +%s)" ] ||
     fail "the certificate of $subject is not valid before $from"
-uses=$(openssl x509 -in "$work/signer.pem" -noout -ext extendedKeyUsage 2>/dev/null | sed 1d)
+uses=$(openssl x509 -in "$work/signer.pem" -noout -ext extendedKeyUsage 2>>"$log" | sed 1d) ||
+    fail "openssl could not read the certificate's uses (details: $log)"
 [ -z "$uses" ] || grep -q 'Code Signing' <<<"$uses" ||
     fail "the certificate of $subject is not for code signing (it is for $(sed 's/^ *//' <<<"$uses" | paste -sd,))"
 
@@ -78,7 +79,8 @@ osslsigncode sign -pkcs12 "$p12" -readpass "$password" "${options[@]}" -in "$in"
 cat "$work/chain.pem" ${OMBRILUNE_SIGN_CAFILE:+"$OMBRILUNE_SIGN_CAFILE"} >"$work/roots.pem"
 [ ! -f /etc/ssl/certs/ca-certificates.crt ] || cat /etc/ssl/certs/ca-certificates.crt >>"$work/roots.pem"
 checks=(-CAfile "$work/roots.pem" -TSA-CAfile "$work/roots.pem")
-osslsigncode verify --help 2>&1 | grep -q -- -ignore-cdp && checks+=(-ignore-cdp)
+# (osslsigncode 2.9 ends its help with an error code.)
+! grep -q -- -ignore-cdp <<<"$(osslsigncode verify --help 2>&1)" || checks+=(-ignore-cdp)
 echo "== osslsigncode verify" >>"$log"
 osslsigncode verify "${checks[@]}" -in "$work/signed.exe" >>"$log" 2>&1 ||
     fail "the signed exe does not verify against the certificate's root (name the root in OMBRILUNE_SIGN_CAFILE if the PKCS#12 file lacks it; details: $log)"

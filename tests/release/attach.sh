@@ -7,7 +7,7 @@ set -uo pipefail
 signature=$1 in=$2 out=$3
 mkdir -p "$(dirname "$out")" && rm -f "$out" || exit 1
 # osslsigncode 2.5 (Debian 12's) reads a detached signature only as PEM.
-if osslsigncode --version 2>&1 | head -n 1 | grep -Eq '^osslsigncode (1\.|2\.[0-5])([^0-9]|$)'; then
+if grep -Eq '^osslsigncode (1\.|2\.[0-5])([^0-9]|$)' <<<"$(osslsigncode --version 2>&1)"; then
     openssl pkcs7 -inform DER -in "$signature" -out "$out.pem" || exit 1
     signature=$out.pem
 fi

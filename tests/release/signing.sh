@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Checks of the signed release, with throwaway certificates made here, in the
 # build folder: a root and under it a code-signing certificate, an expired
-# one and one for web servers only. Nothing secret is kept anywhere else.
+# one, one for web servers only and one for time stamps. Nothing secret is
+# kept anywhere else.
 #   bash signing.sh CHECK EXE VERSION WORK
 # CHECK is one of:
 #   signed    makes the certificates and, from EXE, the signed release in WORK
 #             (the other checks use both); its exe verifies and names the program
+#   timestamped  with a time-stamp server named, the signature carries its
+#             time stamp
 #   tampered  one changed byte, or the signature on another build, fails
 #   failures  a wrong password or an unusable certificate says why in one
 #             line and leaves nothing behind
@@ -52,12 +55,26 @@ authorityKeyIdentifier = keyid
 basicConstraints = critical, CA:false
 keyUsage = critical, digitalSignature, keyEncipherment
 extendedKeyUsage = serverAuth
+[time-stamps]
+basicConstraints = critical, CA:false
+keyUsage = critical, digitalSignature
+extendedKeyUsage = critical, timeStamping
+[tsa]
+serial = time-stamp-serial
+signer_cert = time-stamps.pem
+signer_key = time-stamps.key
+certs = root.pem
+default_policy = 1.2.3.4.1
+signer_digest = sha256
+digests = sha256
+accuracy = secs:1
 [req]
 distinguished_name = dn
 [dn]
 EOF
     : >index.txt
     echo 01 >serial
+    echo 01 >time-stamp-serial
     printf '%s\n' "$password" >password
     printf 'not the %s\n' "$password" >wrong-password
     # certificate NAME SUBJECT EXTENSIONS START END [ISSUER]
@@ -79,15 +96,16 @@ EOF
         certificate root "Ombrilune Test Root" root 20200101000000Z 20991231235959Z &&
             certificate signer "Ombrilune Test Signer" signer 20200101000000Z 20991231235959Z root &&
             certificate expired "Ombrilune Expired Signer" signer 20200101000000Z 20210101000000Z root &&
-            certificate server "Ombrilune Web Server" server 20200101000000Z 20991231235959Z root
+            certificate server "Ombrilune Web Server" server 20200101000000Z 20991231235959Z root &&
+            certificate time-stamps "Ombrilune Test Time Stamps" time-stamps 20200101000000Z 20991231235959Z root
     } >openssl.log 2>&1 || fail "openssl could not make the test certificates: see $certificates/openssl.log"
     cd - >/dev/null || exit 1
 }
 
-# release OUT PKCS12 PASSWORD-FILE: the release command's archive step, with
-# that certificate.
+# release OUT PKCS12 PASSWORD-FILE [TIME-STAMP-SERVER]: the release
+# command's archive step, with that certificate.
 release() {
-    env -u OMBRILUNE_SIGN_TIMESTAMP_URL -u OMBRILUNE_SIGN_CAFILE \
+    env -u OMBRILUNE_SIGN_CAFILE OMBRILUNE_SIGN_TIMESTAMP_URL="${4:-}" \
         OMBRILUNE_SIGN_PKCS12="$2" OMBRILUNE_SIGN_PASSWORD_FILE="$3" bash "$top/scripts/release-archive.sh" "$exe" "$version" "$1"
 }
 
@@ -134,6 +152,36 @@ check_signed() {
         fail "the signature does not name the program and its version (Ombrilune $version)"
     grep -q 'Subject: .*Ombrilune Test Signer' "$work/verify.out" || fail "the signature does not name its signer"
     echo "The signature adds $(($(stat -c %s "$signed") - $(stat -c %s "$exe"))) bytes to the exe."
+}
+
+# With a time-stamp server named (one on this machine), the signature carries
+# its time stamp, and still gives the signed exe back from the exe as built.
+check_timestamped() {
+    [ -f "$certificates/time-stamps.pem" ] || fail "no test certificates: the check 'signed' makes them"
+    local out=$work/timestamped port_file=$work/time-stamp-server.port
+    rm -rf "$out" "$port_file" "$work/unpacked-timestamped"
+    python3 "$(dirname "$0")/TimeStampServer.py" "$certificates" "$port_file" >"$work/time-stamp-server.log" 2>&1 &
+    time_stamp_server=$!
+    trap 'kill "$time_stamp_server" 2>/dev/null' EXIT
+    for _ in $(seq 100); do [ -s "$port_file" ] && break; sleep 0.1; done
+    [ -s "$port_file" ] || fail "the time-stamp server did not start: see $work/time-stamp-server.log"
+    local url
+    url=http://127.0.0.1:$(cat "$port_file")/
+    release "$out" "$certificates/signer.p12" "$certificates/password" "$url" >"$work/timestamped.out" 2>&1
+    local rc=$?
+    cat "$work/timestamped.out"
+    [ $rc -eq 0 ] || fail "the release with a time-stamp server failed"
+    grep -Fq "Time-stamped by $url" "$work/timestamped.out" || fail "the release did not name the time-stamp server"
+    unzip -q -d "$work/unpacked-timestamped" "$out/$(basename "$zip")" || fail "the archive does not unpack"
+    local exe_signed=$work/unpacked-timestamped/Ombrilune/Ombrilune.exe
+    osslsigncode verify -CAfile "$certificates/root.pem" -TSA-CAfile "$certificates/root.pem" -in "$exe_signed" \
+        >"$work/timestamped.verify" 2>&1 || { cat "$work/timestamped.verify"; fail "the time-stamped exe does not verify"; }
+    grep -E 'Timestamp (time|Server Signature verification)' "$work/timestamped.verify"
+    grep -q 'Timestamp Server Signature verification: ok' "$work/timestamped.verify" ||
+        fail "the signature carries no time stamp that verifies"
+    bash "$(dirname "$0")/attach.sh" "$out/Ombrilune.exe.sig" "$exe" "$work/timestamped-attached.exe" &&
+        cmp "$work/timestamped-attached.exe" "$exe_signed" ||
+        fail "the time-stamped signature attached to the exe as built does not give the signed exe"
 }
 
 check_tampered() {
@@ -231,6 +279,6 @@ check_failures() {
 }
 
 case $check in
-    signed | tampered | failures) "check_$check" ;;
+    signed | timestamped | tampered | failures) "check_$check" ;;
     *) fail "no check named $check" ;;
 esac
