@@ -268,7 +268,7 @@ check_failures() {
             echo "  instead of one line \"Signing failed: ...$names...\""
             failed=1
         elif [ -e "$out" ] || [ -n "$(find "$work" -name '.signing.*')" ]; then
-            echo "FAIL $what: left behind $(find "$out" "$work" -name '.signing.*' 2>/dev/null | tr '\n' ' ')"
+            echo "FAIL $what: left behind $({ find "$out"; find "$work" -name '.signing.*'; } 2>/dev/null | tr '\n' ' ')"
             failed=1
         else
             echo "PASS $what: $message"
