@@ -8,10 +8,12 @@ source scripts/quiet-step.sh
 # fonts-wine: the Marlett font of Wine's caption buttons. libclang-rt-dev: the
 # fuzzers' sanitizer runtime of the release's own clang (clang-14 on Debian 12,
 # clang-19 on 13), named without a version as clang itself is. python3: the
-# icon's artwork script, which a test runs.
+# icon's artwork script, which a test runs. osslsigncode and openssl: the
+# release's Authenticode signature and its tests' throwaway certificates.
 packages=(cmake ninja-build g++ clang libclang-rt-dev python3
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
-          wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip)
+          wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip
+          osslsigncode openssl)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,12 @@
 # Builds the exe twice more from clean, in two folders of different paths, and
 # fails unless both equal the exe of this build byte for byte. Also fails on a
 # time stamp in the PE header or a build path anywhere in the exe.
+# With a SIGNATURE, EXE is the signed exe of a release: one clean build, with
+# that signature attached by the script ATTACH (bash ATTACH SIGNATURE IN OUT,
+# as anyone who rebuilds the release does), must equal it.
 #   cmake -DSOURCE=... -DBINARY=... -DWORK=... -DEXE=... -DGENERATOR=...
-#         -DBUILD_TYPE=... [-DTOOLCHAIN=...] -P CheckReproducible.cmake
+#         -DBUILD_TYPE=... [-DTOOLCHAIN=...] [-DSIGNATURE=... -DATTACH=...]
+#         -P CheckReproducible.cmake
 set(args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DOMBRILUNE_TESTS=OFF)
 if(TOOLCHAIN)
   list(APPEND args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
@@ -12,7 +16,11 @@ file(REMOVE_RECURSE ${WORK})
 file(SHA256 ${EXE} expected)
 message(STATUS "${EXE}: ${expected}")
 set(failed "")
-foreach(dir one second-build)
+set(folders one second-build)
+if(SIGNATURE)
+  set(folders rebuilt)
+endif()
+foreach(dir ${folders})
   set(build ${WORK}/${dir})
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} ${args}
                   OUTPUT_QUIET RESULT_VARIABLE rc)
@@ -24,6 +32,14 @@ foreach(dir one second-build)
     message(FATAL_ERROR "The clean build in ${build} failed:\n${log}")
   endif()
   file(GLOB_RECURSE copy ${build}/bin/Ombrilune.exe)
+  if(SIGNATURE)
+    execute_process(COMMAND bash ${ATTACH} ${SIGNATURE} ${copy} ${build}/signed/Ombrilune.exe
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "The signature ${SIGNATURE} could not be attached to ${copy}")
+    endif()
+    set(copy ${build}/signed/Ombrilune.exe)
+  endif()
   file(SHA256 ${copy} hash)
   message(STATUS "${copy}: ${hash}")
   if(NOT hash STREQUAL expected)
@@ -51,4 +67,8 @@ foreach(path ${SOURCE} ${BINARY})
     message(FATAL_ERROR "${EXE} holds the build path ${path}")
   endif()
 endforeach()
-message(STATUS "Reproducible: no time stamp, no build path, the same bytes from every clean build")
+if(SIGNATURE)
+  message(STATUS "Reproducible: no time stamp, no build path, the same bytes from a clean build and the signature")
+else()
+  message(STATUS "Reproducible: no time stamp, no build path, the same bytes from every clean build")
+endif()

@@ -64,6 +64,16 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, b
     return s.found;
 }
 
+// The program the tests start: the exe built beside them, or the copy of it
+// that OMBRILUNE_PROGRAM names, relative to their folder (the signed release).
+std::wstring ProgramUnderTest()
+{
+    std::wstring name(GetEnvironmentVariableW(L"OMBRILUNE_PROGRAM", nullptr, 0), L'\0');
+    if (name.empty()) return L"Ombrilune.exe";
+    name.resize(GetEnvironmentVariableW(L"OMBRILUNE_PROGRAM", name.data(), static_cast<DWORD>(name.size())));
+    return name;
+}
+
 std::wstring TextOf(HWND hwnd)
 {
     wchar_t text[1024] = L"";
@@ -89,7 +99,7 @@ std::wstring FreshFolder(const std::wstring& name)
 std::wstring InstallProgram(const std::wstring& folder, const std::wstring& exeName)
 {
     const std::wstring target = folder + exeName;
-    CopyFileW(BesideTests(L"Ombrilune.exe").c_str(), target.c_str(), FALSE);
+    CopyFileW(BesideTests(ProgramUnderTest()).c_str(), target.c_str(), FALSE);
     return target;
 }
 
