@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <shellapi.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +285,14 @@ void Program::TrayNotify(UINT event, POINT at)
                  MAKELPARAM(event, kit::TrayIcon::kIconId));
 }
 
+bool Program::RemoveTrayIcon()
+{
+    NOTIFYICONDATAW icon{sizeof icon};
+    icon.hWnd = TrayWindow();
+    icon.uID = kit::TrayIcon::kIconId;
+    return Shell_NotifyIconW(NIM_DELETE, &icon) && WaitUntil([] { return !TrayIconDrawn(); });
+}
+
 void Program::TrayMouse(UINT mouseMessage)
 {
     POINT mouse{};
@@ -460,6 +470,16 @@ void MouseOnShellTray(POINT p, std::initializer_list<UINT> mouseMessages)
 void ClickShellTray(POINT p)
 {
     MouseOnShellTray(p, {WM_LBUTTONDOWN, WM_LBUTTONUP});
+}
+
+bool Shown(HWND window)
+{
+    return IsWindowVisible(window) && !IsIconic(window);
+}
+
+bool InTray(HWND window)
+{
+    return !IsWindowVisible(window);
 }
 
 }  // namespace drive

@@ -95,6 +95,9 @@ public:
     void TrayDoubleClick();  // as the shell reports it: down, up, double click, up
     // Clicks the tray icon and returns the window's rectangle once restored.
     RECT OpenFromTray();
+    // Takes the icon out of the notification area, as a restart of the shell
+    // does; true once it is no longer drawn there.
+    bool RemoveTrayIcon();
 
     // Opens the tray icon's menu and chooses an item with the keyboard: the keys
     // move to it (VK_HOME first item, VK_END last, VK_DOWN next), Return chooses.
@@ -123,6 +126,9 @@ void ClickOk(HWND box);
 
 // Normal (restored) bounds of a window, read in screen coordinates.
 RECT WindowRect(HWND hwnd);
+// The window on the screen (visible and not minimized), or put away into the tray.
+bool Shown(HWND window);
+bool InTray(HWND window);
 
 // The shell's taskbar of the virtual desktop and the rectangle of the icon at
 // position index from the right (0 = rightmost).

@@ -2,13 +2,9 @@
 // shell, and the icon leaving the notification area.
 #include "ProgramFixture.h"
 
-#include <shellapi.h>
-
 #include <functional>
 #include <utility>
 #include <vector>
-
-#include "kit/TrayIcon.h"
 
 using namespace drive;
 
@@ -145,11 +141,7 @@ TEST_F(ProgramTest, TheIconComesBackWhenTheShellAnnouncesItself)
     ASSERT_TRUE(WaitUntil(TrayIconDrawn)) << "no icon in the notification area";
 
     // What a shell restart does to the icon: it is gone.
-    NOTIFYICONDATAW icon{sizeof icon};
-    icon.hWnd = program.TrayWindow();
-    icon.uID = kit::TrayIcon::kIconId;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
-    ASSERT_TRUE(WaitUntil([] { return !TrayIconDrawn(); }));
+    ASSERT_TRUE(program.RemoveTrayIcon());
 
     // The first time the icon is gone; after that the shell still has it.
     for (int round = 0; round < 10; ++round) {

@@ -9,21 +9,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "kit/TrayIcon.h"
-
 using namespace drive;
 
 namespace {
-
-bool Shown(HWND w)
-{
-    return IsWindowVisible(w) && !IsIconic(w);
-}
-
-bool InTray(HWND w)
-{
-    return !IsWindowVisible(w);
-}
 
 // Closes the open menu as the Escape key does, and waits until it is gone.
 bool EscapeMenu(Program& program, HWND menu)
@@ -198,11 +186,7 @@ TEST_F(ProgramTest, AnIconAddedAgainAfterTheShellRestartedStillAnswersTheKeyboar
     ASSERT_TRUE(WaitUntil(TrayIconDrawn)) << "no icon in the notification area";
 
     // What a shell restart does to the icon: it is gone; then the shell announces itself.
-    NOTIFYICONDATAW icon{sizeof icon};
-    icon.hWnd = program.TrayWindow();
-    icon.uID = kit::TrayIcon::kIconId;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
-    ASSERT_TRUE(WaitUntil([] { return !TrayIconDrawn(); }));
+    ASSERT_TRUE(program.RemoveTrayIcon());
     DWORD_PTR result;
     SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
                         &result);

@@ -6,16 +6,6 @@ using namespace drive;
 
 namespace {
 
-bool Shown(HWND w)
-{
-    return IsWindowVisible(w) && !IsIconic(w);
-}
-
-bool InTray(HWND w)
-{
-    return !IsWindowVisible(w);
-}
-
 void PressEscape(HWND target)
 {
     // Like the user: the window in front, the key to whatever has the focus.
