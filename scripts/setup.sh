@@ -9,11 +9,12 @@ source scripts/quiet-step.sh
 # fuzzers' sanitizer runtime of the release's own clang (clang-14 on Debian 12,
 # clang-19 on 13), named without a version as clang itself is. python3: the
 # icon's artwork script, which a test runs. osslsigncode and openssl: the
-# release's Authenticode signature and its tests' throwaway certificates.
+# release's Authenticode signature and its tests' throwaway certificates;
+# unzip: those tests read the archive as a user would.
 packages=(cmake ninja-build g++ clang libclang-rt-dev python3
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
           wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip
-          osslsigncode openssl)
+          osslsigncode openssl unzip)
 
 missing=()
 for p in "${packages[@]}"; do
