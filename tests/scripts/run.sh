@@ -128,8 +128,11 @@ check_display_run() {
     export DISPLAY=":$(cat "$display_file")"
     for run in 1 2; do
         start_run "$work/display-$run.log" "$own_prefix" "$DISPLAY"
-        wait_for 300 eval 'tray_shows_icon || run_ended'
-        tray_shows_icon || fail "run $run: no tray window with the icon: see $work/display-$run.log"
+        # The icon seen once is enough: a second look may catch the tray
+        # while it redraws.
+        seen=
+        wait_for 300 eval 'tray_shows_icon && seen=1 || run_ended'
+        [ -n "$seen" ] || fail "run $run: no tray window with the icon: see $work/display-$run.log"
         (WINEPREFIX=$own_prefix wineserver -k)
         wait_for 30 run_ended || fail "run $run did not end with its program"
     done
