@@ -92,9 +92,7 @@ wine_desktop_setting() {
     # take the next with it ("Application could not be started").
     quiet_step "$what" "$WINE_AGAIN" wineserver -p
     if [ "$1" = desktop ]; then
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key" /v Desktop /d Ombrilune /f
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops" /v Ombrilune /d 1024x768 /f
-        quiet_step "$what" "$WINE_AGAIN" "$WINE64" reg add "$key\\Desktops\\Ombrilune" /v EnableShell /t REG_DWORD /d 1 /f
+        quiet_step "$what" "$WINE_AGAIN" wine_desktop_values
     # reg delete fails on a value that is not there: a fresh prefix, or one
     # whose last run was on a display.
     elif "$WINE64" reg query "$key" /v Desktop >/dev/null 2>&1; then
@@ -104,6 +102,26 @@ wine_desktop_setting() {
     # ending could take the next process with it.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w
+}
+
+# The desktop's name, size and taskbar, written by one process. A write that
+# fails is tried once more on a fresh server: under load, a reg process has
+# been seen ending with exit code 1 and no word (once, in a whole test run).
+# Wine's error lines, if any, go to the step's log.
+wine_desktop_values() {
+    local file=$WINEPREFIX/drive_c/ombrilune-desktop.reg
+    printf '%s\r\n' REGEDIT4 '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Ombrilune"' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Ombrilune"="1024x768"' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Ombrilune]' '"EnableShell"=dword:00000001' >"$file"
+    local write=(env WINEDEBUG=fixme-all "$WINE64" reg import 'C:\ombrilune-desktop.reg') rc=0
+    "${write[@]}" || {
+        echo "(exit code $?: once more on a fresh server)"
+        wineserver -k; wineserver -w; wineserver -p
+        "${write[@]}"
+    } || rc=$?
+    rm -f "$file"
+    return $rc
 }
 
 wine_session_end() {

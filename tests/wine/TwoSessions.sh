@@ -14,6 +14,8 @@ source "$(dirname "$0")/../../scripts/wine-session.sh"
 first=$WINEPREFIX
 second=$first-second
 bin=$(cd "$(dirname "$saver")" && pwd)
+# Set first: a set-up step that fails leaves the second prefix's server on.
+trap 'WINEPREFIX=$second wineserver -k 2>/dev/null || true' EXIT
 (
     export WINEPREFIX=$second
     QUIET_STEP_LOG=$second.log
@@ -21,7 +23,6 @@ bin=$(cd "$(dirname "$saver")" && pwd)
     wine_prefix_complete || wine_prefix_make
     wine_desktop_setting desktop
 )
-trap 'WINEPREFIX=$second wineserver -k 2>/dev/null || true' EXIT
 
 shared="$bin/Zwei Sitzungen \u00dc"
 shared=$(printf "$shared")
