@@ -291,6 +291,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         FocusFirstControl();
         return 0;
+    case WM_SETTINGCHANGE:
+        // Only top-level windows hear of a changed setting (the locale, say).
+        for (Control* c : controls_) SendMessageW(c->Handle(), message, wParam, lParam);
+        return Window::HandleMessage(message, wParam, lParam);
     default:
         return Window::HandleMessage(message, wParam, lParam);
     }

@@ -12,6 +12,13 @@ MonthCalendar::MonthCalendar(Form& parent, bool weekNumbers)
     handle_ = CreateWindowExW(0, MONTHCAL_CLASSW, L"", style, 0, 0, 0, 0, parent.Handle(), nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw Exception(L"Monatskalender kann nicht erzeugt werden");
+    if (weekNumbers) {
+        // A plain subclass: the common controls' own helper costs a round trip
+        // to the server per message under Wine.
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        control_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MonthCalendar::Procedure)));
+    }
     parent.AddControl(*this);
 }
 
@@ -40,6 +47,69 @@ SYSTEMTIME MonthCalendar::Today() noexcept
     GetLocalTime(&st);
     st.wHour = st.wMinute = st.wSecond = st.wMilliseconds = 0;
     return st;
+}
+
+// The control paints itself into the buffer, the week numbers go on top, and
+// one copy goes to the screen: the control's own numbers never flash up.
+void MonthCalendar::PaintBuffered(HDC target) noexcept
+{
+    RECT client;
+    GetClientRect(handle_, &client);
+    const SIZE size{client.right, client.bottom};
+    if (size.cx <= 0 || size.cy <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC dc = bitmap ? CreateCompatibleDC(target) : nullptr;
+    if (!dc) {  // no memory for a buffer: the control paints as it would
+        if (bitmap) DeleteObject(bitmap);
+        CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
+        return;
+    }
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    CallWindowProcW(control_, handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    weekNumbers_.Paint(handle_, dc, static_cast<DWORD*>(bits), size);
+    BitBlt(target, 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    auto* self = reinterpret_cast<MonthCalendar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const WNDPROC control = self->control_;
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // the buffer paints every pixel
+    case WM_PAINT:
+        if (!wParam) {
+            PAINTSTRUCT ps;
+            const HDC dc = BeginPaint(hwnd, &ps);
+            self->PaintBuffered(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        [[fallthrough]];
+    case WM_PRINTCLIENT:
+        self->PaintBuffered(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_SETTINGCHANGE: {
+        // The locale's first week of the year may have changed.
+        const LRESULT result = CallWindowProcW(control, hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return result;
+    }
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    }
+    return CallWindowProcW(control, hwnd, message, wParam, lParam);
 }
 
 }  // namespace kit

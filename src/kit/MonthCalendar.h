@@ -2,10 +2,13 @@
 #include <windows.h>
 
 #include "kit/Form.h"
+#include "kit/WeekNumbers.h"
 
 namespace kit {
 
-// The system's month calendar, filling its form's client area.
+// The system's month calendar, filling its form's client area. With week
+// numbers, it paints through a buffer of its own, in which the program's week
+// numbers go over the control's before anything reaches the screen.
 class MonthCalendar : public Control {
 public:
     MonthCalendar(Form& parent, bool weekNumbers);
@@ -20,7 +23,12 @@ public:
     static SYSTEMTIME Today() noexcept;
 
 private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    void PaintBuffered(HDC target) noexcept;
+
     HWND handle_;  // a child: destroyed with its form
+    WNDPROC control_ = nullptr;  // the control's own procedure, under ours
+    WeekNumbers weekNumbers_;
 };
 
 }  // namespace kit

@@ -5,13 +5,13 @@ namespace rules {
 namespace {
 
 // 1970-01-01 was a Thursday: 3 days after a Monday.
-int Weekday(long long days)  // 0 Monday ... 6 Sunday
+int Weekday(int days)  // 0 Monday ... 6 Sunday
 {
-    const long long w = (days + 3) % 7;
+    const int w = (days + 3) % 7;
     return static_cast<int>(w < 0 ? w + 7 : w);
 }
 
-long long StartOfWeek(long long days, FirstDay firstDay)
+int StartOfWeek(int days, FirstDay firstDay)
 {
     return days - (Weekday(days) - firstDay + 7) % 7;
 }
@@ -19,25 +19,25 @@ long long StartOfWeek(long long days, FirstDay firstDay)
 }  // namespace
 
 // Whole eras of 400 years make the arithmetic exact for any year.
-long long DaysFromCivil(const CivilDate& date)
+int DaysFromCivil(const CivilDate& date)
 {
-    const long long y = date.year - (date.month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yearOfEra = y - era * 400;
-    const long long m = date.month;
-    const long long dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + date.day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int y = date.year - (date.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int m = date.month;
+    const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + date.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468;
 }
 
-CivilDate CivilFromDays(long long days)
+CivilDate CivilFromDays(int days)
 {
     days += 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long long dayOfEra = days - era * 146097;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
+    const int era = (days >= 0 ? days : days - 146096) / 146097;
+    const int dayOfEra = days - era * 146097;
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
     const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
@@ -52,9 +52,9 @@ YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule)
     // 7 January, 1 January or 4 January of that year.
     const int anchor = rule == FirstWeek::FirstFullWeek ? 0 : rule == FirstWeek::HoldsFirstJanuary ? 6 : 3;
     const FirstDay first = (firstDay % 7 + 7) % 7;
-    const long long start = StartOfWeek(DaysFromCivil(date), first);
+    const int start = StartOfWeek(DaysFromCivil(date), first);
     const int year = CivilFromDays(start + anchor).year;
-    const long long firstWeek = StartOfWeek(DaysFromCivil({year, 1, 7 - anchor}), first);
+    const int firstWeek = StartOfWeek(DaysFromCivil({year, 1, 7 - anchor}), first);
     return {year, static_cast<int>((start - firstWeek) / 7) + 1};
 }
 

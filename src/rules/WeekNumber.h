@@ -10,8 +10,8 @@ struct CivilDate {
 };
 
 // Days from 1970-01-01 (negative before), for the proleptic Gregorian calendar.
-long long DaysFromCivil(const CivilDate& date);
-CivilDate CivilFromDays(long long days);
+int DaysFromCivil(const CivilDate& date);
+CivilDate CivilFromDays(int days);
 
 // The first day of a week as the locale gives it (LOCALE_IFIRSTDAYOFWEEK):
 // 0 Monday ... 6 Sunday.
