@@ -15,24 +15,20 @@ public:
     void Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcept;
 
 private:
-    struct Cell {
-        RECT rect;     // where the control's number stands
-        SYSTEMTIME day;  // a day of that row
-    };
     void FindCells(HWND calendar, SIZE size) noexcept;
-    void Redraw(HDC dc, DWORD* pixels, SIZE size, const Cell& cell, int week) noexcept;
 
-    // What the cells were found for: the same layout finds the same cells.
+    // What the cells were found for: the same layout has the same cells.
     struct Layout {
         SIZE size;
         HFONT font;
         LRESULT firstDay;
-        SYSTEMTIME first;  // the first day shown
-        SYSTEMTIME last;
-        bool operator==(const Layout&) const noexcept;
+        SYSTEMTIME shown[2];  // the first and the last day shown
     };
     Layout layout_{};
-    bool found_ = false;
+    struct Cell {
+        RECT rect;       // where the control's number stands
+        SYSTEMTIME day;  // a day of that row
+    };
     static constexpr int kMaxCells = 12 * 6;  // a calendar shows at most 12 months
     Cell cells_[kMaxCells];
     int count_ = 0;

@@ -53,9 +53,11 @@ YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule)
     const int anchor = rule == FirstWeek::FirstFullWeek ? 0 : rule == FirstWeek::HoldsFirstJanuary ? 6 : 3;
     const FirstDay first = (firstDay % 7 + 7) % 7;
     const int start = StartOfWeek(DaysFromCivil(date), first);
-    const int year = CivilFromDays(start + anchor).year;
+    // The anchor lies within six days of the date: this year, the last or the next.
+    const int year = date.year + (start + anchor >= DaysFromCivil({date.year + 1, 1, 1})) -
+                     (start + anchor < DaysFromCivil({date.year, 1, 1}));
     const int firstWeek = StartOfWeek(DaysFromCivil({year, 1, 7 - anchor}), first);
-    return {year, static_cast<int>((start - firstWeek) / 7) + 1};
+    return {year, (start - firstWeek) / 7 + 1};
 }
 
 }  // namespace rules
