@@ -27,6 +27,50 @@ int IconEdge(HANDLE icon)
     return bm.bmWidth;
 }
 
+MCHITTESTINFO HitTest(HWND calendar, int x, int y)
+{
+    MCHITTESTINFO hit{};
+    hit.cbSize = sizeof hit;
+    hit.pt = {x, y};
+    SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    return hit;
+}
+
+// Every point of the calendar is asked what it is: each date cell that has
+// a week-number cell left of it names that cell's row.
+void ReadCalendar(HWND calendar, ProbeCalendar& c)
+{
+    RECT client{};
+    GetClientRect(calendar, &client);
+    c.size = {client.right, client.bottom};
+    ClientToScreen(calendar, &c.origin);
+    c.months = static_cast<int>(SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0));
+    SYSTEMTIME range[2]{};
+    SendMessageW(calendar, MCM_GETMONTHRANGE, GMR_VISIBLE, reinterpret_cast<LPARAM>(range));
+    c.firstMonth = range[0];
+    bool previous = false;
+    c.cells = 0;
+    for (int y = 0; y < c.size.cy; y += 2)
+        for (int x = 0; x < c.size.cx; x += 2) {
+            const MCHITTESTINFO hit = HitTest(calendar, x, y);
+            if (hit.uHit == MCHT_TITLEBTNPREV && !previous) previous = true, c.previous = {x + 3, y + 3};
+            if (hit.uHit == MCHT_TITLEBTNNEXT) c.next = {x - 3, y - 3};
+            if ((hit.uHit & MCHT_CALENDARDATE) != MCHT_CALENDARDATE || hit.rc.right <= x) continue;
+            // The week-number cell: left of the date, maybe past a gap of a few points.
+            const int middle = (hit.rc.top + hit.rc.bottom) / 2;
+            const auto weekAt = [&](int at) { return at >= 0 && HitTest(calendar, at, middle).uHit == MCHT_CALENDARWEEKNUM; };
+            int left = hit.rc.left - 1;
+            while (left > hit.rc.left - 8 && !weekAt(left)) --left;
+            if (!weekAt(left)) left = hit.rc.left;
+            while (weekAt(left - 1)) --left;
+            const RECT cell{left, hit.rc.top, hit.rc.left, hit.rc.bottom};
+            bool known = cell.left == cell.right;
+            for (int i = 0; i < c.cells && !known; ++i) known = EqualRect(&c.cell[i].rect, &cell);
+            if (!known && c.cells < 12 * 6) c.cell[c.cells++] = {cell, hit.st};
+            x = hit.rc.right - 2;
+        }
+}
+
 void ReadFigures(ProbeFigures& f)
 {
     const HWND calendar = FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr);
@@ -36,6 +80,7 @@ void ReadFigures(ProbeFigures& f)
     f.smallIcon = IconEdge(Ask(f.form, WM_GETICON, ICON_SMALL));
     f.bigIcon = IconEdge(Ask(f.form, WM_GETICON, ICON_BIG));
     f.trayIcon = IconEdge(Ask(f.tray, WM_GETICON, ICON_SMALL));
+    ReadCalendar(calendar, f.calendar);
     f.read = true;
 }
 

@@ -9,6 +9,21 @@
 inline constexpr wchar_t kProbeMessage[] = L"Ombrilune test probe";
 inline constexpr wchar_t kProbeSection[] = L"Local\\Ombrilune test probe figures";
 
+// The month calendar as its own hit test describes it.
+struct ProbeWeekCell {
+    RECT rect;       // a week-number cell, in the calendar's client coordinates
+    SYSTEMTIME day;  // the date in the date cell right of it
+};
+struct ProbeCalendar {
+    POINT origin{};           // the calendar's client area on the screen
+    SIZE size{};
+    POINT previous{}, next{};  // the arrows in the title (of the first and the last month)
+    SYSTEMTIME firstMonth{};  // a day of the first month shown whole
+    int months = 0;           // months shown
+    int cells = 0;
+    ProbeWeekCell cell[12 * 6];
+};
+
 struct ProbeFigures {
     HWND form = nullptr;  // given: the window "Kalender"
     HWND tray = nullptr;  // given: the tray icon's window
@@ -16,6 +31,7 @@ struct ProbeFigures {
     int smallIcon = 0;      // edges of the window's icons in pixels, 0 for none
     int bigIcon = 0;
     int trayIcon = 0;
+    ProbeCalendar calendar;
     bool read = false;      // set by the probe
 };
 

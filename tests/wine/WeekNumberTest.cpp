@@ -1,0 +1,295 @@
+// The week numbers as the user sees them: read back from the screen, row by
+// row, in the months where calendars get them wrong (the turn of the year)
+// and in one in the middle of the year, with one and with four months shown.
+// The calendar is moved with the arrows in its title, as a user moves it.
+// The locale and the DPI are those of the Wine session (week-numbers.sh runs
+// this in German and US locales, at 96 and 144 dpi).
+#include "ProgramFixture.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
+
+using namespace drive;
+
+namespace {
+
+int DayNumber(int year, int month, int day)
+{
+    const SYSTEMTIME st{static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day)};
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    return static_cast<int>((ULARGE_INTEGER{{ft.dwLowDateTime, ft.dwHighDateTime}}.QuadPart / 10'000'000) / 86'400);
+}
+
+int DayNumber(const SYSTEMTIME& st)
+{
+    return DayNumber(st.wYear, st.wMonth, st.wDay);
+}
+
+// Where week 1 of each year begins, by the locale's rule: Monday and the first
+// week with four days (ISO 8601, German), or Sunday and the week of 1 January
+// (United States). Each week after it counts one more.
+struct Rule {
+    const char* name;
+    int firstDay;   // LOCALE_IFIRSTDAYOFWEEK: 0 Monday, 6 Sunday
+    int firstWeek;  // LOCALE_IFIRSTWEEKOFYEAR
+    struct {
+        int year, month, day;
+    } weekOne[7];
+};
+const Rule kRules[] = {
+    {"ISO 8601", 0, 2, {{2018, 12, 31}, {2019, 12, 30}, {2021, 1, 4}, {2024, 1, 1}, {2024, 12, 30}, {2025, 12, 29}, {2027, 1, 4}}},
+    {"United States", 6, 0, {{2018, 12, 30}, {2019, 12, 29}, {2020, 12, 27}, {2023, 12, 31}, {2024, 12, 29}, {2025, 12, 28}, {2026, 12, 27}}},
+};
+
+int ExpectedWeek(const Rule& rule, int dayInRow)
+{
+    int start = 0;
+    for (const auto& w : rule.weekOne)
+        if (DayNumber(w.year, w.month, w.day) <= dayInRow) start = DayNumber(w.year, w.month, w.day);
+    const int rowStart = dayInRow - ((dayInRow - rule.firstDay) % 7 + 7) % 7;  // day 0, 1601-01-01, was a Monday
+    return (rowStart - start) / 7 + 1;
+}
+
+const Rule* ThisLocale()
+{
+    DWORD firstDay = 0, firstWeek = 0;
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTDAYOFWEEK | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&firstDay), sizeof firstDay / sizeof(wchar_t));
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTWEEKOFYEAR | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&firstWeek), sizeof firstWeek / sizeof(wchar_t));
+    for (const Rule& r : kRules)
+        if (r.firstDay == static_cast<int>(firstDay) && r.firstWeek == static_cast<int>(firstWeek)) return &r;
+    ADD_FAILURE() << "no table for a locale with first day " << firstDay << " and first week " << firstWeek;
+    return nullptr;
+}
+
+// A picture of part of the screen, as the user sees it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;  // 0x00RRGGBB, top-down
+    DWORD At(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
+};
+
+Picture Capture(HDC source, int x, int y, int width, int height)
+{
+    Picture p{width, height, std::vector<DWORD>(static_cast<std::size_t>(width) * height)};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(source);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, width, height, source, x, y, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<const DWORD*>(bits), p.pixels.size(), p.pixels.begin());
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return p;
+}
+
+int Distance(DWORD a, DWORD b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
+// The ink of a number: the pixels far from the picture's most common colour,
+// cut to their extent, without lines that run through the whole height.
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<bool> on;
+    bool operator==(const Ink&) const = default;
+};
+
+Ink InkOf(const Picture& p)
+{
+    std::map<DWORD, int> counts;
+    for (DWORD c : p.pixels) ++counts[c & 0xFFFFFF];
+    DWORD back = 0;
+    int most = 0;
+    for (auto [c, n] : counts)
+        if (n > most) most = n, back = c;
+    const auto ink = [&](int x, int y) { return Distance(p.At(x, y), back) > 120; };
+    std::vector<bool> column(p.width);
+    int left = p.width, right = -1, top = p.height, bottom = -1;
+    for (int x = 0; x < p.width; ++x) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y) n += ink(x, y);
+        column[x] = n > 0 && n < p.height;
+        for (int y = 0; y < p.height && column[x]; ++y)
+            if (ink(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    Ink result;
+    if (right < 0) return result;
+    result.width = right - left + 1;
+    result.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) result.on.push_back(column[x] && ink(x, y));
+    return result;
+}
+
+// Reads a number of one or two digits by comparing its ink with that of each
+// number drawn in the calendar's font: the reading is the one that matches
+// best, or 0 when none matches well (nothing there, or something else).
+class NumberReader {
+public:
+    explicit NumberReader(LONG fontHeight)
+    {
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+        for (int n = 1; n <= 54; ++n) {
+            constexpr int kSize = 64;
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof info.bmiHeader, kSize, -kSize, 1, 32, BI_RGB};
+            void* bits = nullptr;
+            const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+            const HGDIOBJ oldFont = SelectObject(dc, font);
+            RECT all{0, 0, kSize, kSize};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            const std::wstring text = std::to_wstring(n);
+            TextOutW(dc, 8, 8, text.c_str(), static_cast<int>(text.size()));
+            GdiFlush();
+            Picture p{kSize, kSize, std::vector<DWORD>(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + kSize * kSize)};
+            shapes_.push_back({n, InkOf(p)});
+            SelectObject(dc, oldFont);
+            SelectObject(dc, oldBitmap);
+            DeleteObject(bitmap);
+        }
+        DeleteObject(font);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    }
+
+    int Read(const Picture& cell) const
+    {
+        const Ink ink = InkOf(cell);
+        int best = 0, fewest = 1 << 30;
+        for (const auto& [n, shape] : shapes_) {
+            if (shape.width != ink.width || shape.height != ink.height) continue;
+            int differ = 0;
+            for (std::size_t i = 0; i < ink.on.size(); ++i) differ += ink.on[i] != shape.on[i];
+            if (differ < fewest) fewest = differ, best = n;
+        }
+        return fewest * 8 <= static_cast<int>(ink.on.size()) ? best : 0;
+    }
+
+private:
+    std::vector<std::pair<int, Ink>> shapes_;
+};
+
+struct Month {
+    int year, month;
+};
+
+int MonthIndex(int year, int month)
+{
+    return year * 12 + month - 1;
+}
+
+// Clicks the arrows in the calendar's title until the first month shown is
+// the one asked for.
+ProbeFigures ShowMonth(Program& program, HWND calendar, Month wanted)
+{
+    ProbeFigures f = ReadFigures(program);
+    for (int tries = 0; tries < 200; ++tries) {
+        const int away = MonthIndex(wanted.year, wanted.month) - MonthIndex(f.calendar.firstMonth.wYear, f.calendar.firstMonth.wMonth);
+        if (away == 0 || !f.read) return f;
+        const int delta = std::max<int>(1, static_cast<int>(SendMessageW(calendar, MCM_GETMONTHDELTA, 0, 0)));
+        const POINT arrow = away > 0 ? f.calendar.next : f.calendar.previous;
+        for (int i = 0; i < std::max(1, std::abs(away) / delta); ++i) {
+            PostMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+            PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
+            program.Sync();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        f = ReadFigures(program);
+        printf("clicks %d, read %lld ms\n", std::abs(away) / delta, (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+        fflush(stdout);
+    }
+    ADD_FAILURE() << "the arrows did not bring " << wanted.month << "/" << wanted.year;
+    return f;
+}
+
+// Reads every week number the screen shows and compares it with the rule's.
+// Returns the rows as "date: read (expected)" for a message.
+std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberReader& reader, int& wrong)
+{
+    std::ostringstream rows;
+    const HDC screen = GetDC(nullptr);
+    const Picture shot = Capture(screen, f.calendar.origin.x, f.calendar.origin.y, f.calendar.size.cx, f.calendar.size.cy);
+    ReleaseDC(nullptr, screen);
+    for (int i = 0; i < f.calendar.cells; ++i) {
+        const ProbeWeekCell& c = f.calendar.cell[i];
+        Picture cell{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, {}};
+        for (int y = c.rect.top; y < c.rect.bottom; ++y)
+            for (int x = c.rect.left; x < c.rect.right; ++x) cell.pixels.push_back(shot.At(x, y));
+        const int read = reader.Read(cell);
+        const int expected = ExpectedWeek(rule, DayNumber(c.day));
+        wrong += read != expected;
+        if (read != expected) {
+            const Ink ink = InkOf(cell);
+            rows << "\n" << cell.width << "x" << cell.height << " ink " << ink.width << "x" << ink.height << "\n";
+            for (int y = 0; y < ink.height; ++y) {
+                for (int x = 0; x < ink.width; ++x) rows << (ink.on[y * ink.width + x] ? '#' : '.');
+                rows << "\n";
+            }
+        }
+        rows << "\n  row of " << c.day.wYear << "-" << c.day.wMonth << "-" << c.day.wDay << ": " << read
+             << (read == expected ? "" : " instead of " + std::to_string(expected));
+    }
+    return rows.str();
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
+{
+    const Rule* rule = ThisLocale();
+    ASSERT_TRUE(rule);
+    Program program(exe);
+    program.OpenFromTray();
+    const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+    ASSERT_TRUE(calendar);
+    const NumberReader reader(ReadFigures(program).calendarFont);
+
+    const struct {
+        int months;  // shown at once
+        Month first;
+    } views[] = {
+        {1, {2026, 12}}, {1, {2027, 1}}, {1, {2026, 6}}, {1, {2024, 12}}, {1, {2025, 1}}, {1, {2019, 12}}, {1, {2020, 1}},
+        {4, {2026, 11}}, {4, {2024, 12}},
+    };
+    for (const auto& view : views) {
+        if (view.months == 4 && SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0) < 4) {
+            // Room for two months across and two down.
+            const SIZE month = CalendarMinimum(program);
+            RECT frame{0, 0, 2 * month.cx + 8, 2 * month.cy + 8};
+            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_EXSTYLE)));
+            SetWindowPos(program.Window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            program.Sync();
+            ASSERT_EQ(SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0), 4);
+        }
+        const ProbeFigures f = ShowMonth(program, calendar, view.first);
+        ASSERT_TRUE(f.read);
+        ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
+        // Six rows a month, each with its week-number cell.
+        EXPECT_EQ(f.calendar.cells, 6 * view.months) << "week-number cells found";
+        int wrong = 0;
+        const std::string rows = CheckWeeks(f, *rule, reader, wrong);
+        EXPECT_EQ(wrong, 0) << rule->name << ", " << view.months << " month(s) from " << view.first.month << "/"
+                            << view.first.year << ":" << rows;
+    }
+}
