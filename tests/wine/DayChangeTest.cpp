@@ -52,6 +52,16 @@ void Tell(HWND window, UINT message, WPARAM wParam)
     SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
 }
 
+// Started normally: minimized on the taskbar. Shown only once the creation
+// handler is over (the program may answer messages sent to it before).
+void StartOnTheTaskbar(Program& program)
+{
+    program.WaitReady();
+    const HWND window = program.Window();
+    WaitUntil([&] { return IsWindowVisible(window) && IsIconic(window); });
+    program.Sync();
+}
+
 void RestoreFromTheTaskbar(Program& program)
 {
     const HWND window = program.Window();
@@ -97,15 +107,16 @@ TEST_F(DayChangeTest, BroughtBackAfterMidnightTheCalendarOpensOnToday)
     } cases[] = {
         {"a year's end", LocalTime(2026, 12, 31, 23, 59), LocalTime(2027, 1, 1, 0, 0, 30)},
         {"two days later", LocalTime(2026, 12, 31, 23, 59), LocalTime(2027, 1, 2, 8, 15)},
-        {"a month's end", LocalTime(2027, 4, 30, 23, 59), LocalTime(2027, 5, 1, 0, 0, 10)},
-        {"a plain day", LocalTime(2027, 3, 17, 23, 59), LocalTime(2027, 3, 18, 0, 1)},
+        {"a month's end", LocalTime(2027, 4, 30, 23, 59), LocalTime(2027, 5, 1, 6, 0)},
+        {"a plain day", LocalTime(2027, 3, 17, 23, 59), LocalTime(2027, 3, 18, 0, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(clock.SetLocal(c.started)) << "the fake clock is not in force in the test";
-        Program program(exe, L"a");
-        program.WaitReady();
+        Program program(exe);
+        StartOnTheTaskbar(program);
         ASSERT_TRUE(OnDay(program, c.started)) << "started: not on the day the program runs on (the fake clock?)";
+        PutAway(program);
 
         ASSERT_TRUE(clock.SetLocal(c.broughtBack));
         program.OpenFromTray();
@@ -158,8 +169,8 @@ TEST_F(DayChangeTest, ADayPickedByHandStaysPicked)
 TEST_F(DayChangeTest, AChangeOfTheClockAndWakingFromSleepMoveAProgramMadeSelection)
 {
     ASSERT_TRUE(clock.SetLocal(LocalTime(2028, 2, 28, 10, 0)));
-    Program program(exe);  // minimized on the taskbar
-    program.WaitReady();
+    Program program(exe);
+    StartOnTheTaskbar(program);
     ASSERT_TRUE(OnDay(program, Today()));
 
     const struct {
