@@ -18,11 +18,16 @@ std::wstring SettingsFile()
     return rules::SettingsFilePath(kit::ExePath());
 }
 
+rules::Day DayOf(const SYSTEMTIME& date)
+{
+    return {date.wYear, date.wMonth, date.wDay};
+}
+
 }  // namespace
 
 void TForm11::FormCreate()
 {
-    MonthCalendar1.SetDate(kit::MonthCalendar::Today());
+    Select(kit::MonthCalendar::Today());
     if (rules::StartsIntoTray(GetCommandLineW())) {
         // Started by Windows at log-on: straight into the tray, no window.
         kit::App.ShowMainForm = false;
@@ -67,8 +72,18 @@ void TForm11::FormKeyUp(WORD& Key, kit::ShiftState)
     if (Key == VK_ESCAPE) Close();
 }
 
+void TForm11::FollowToday()
+{
+    // A program that runs for weeks must not come back on yesterday. Today is
+    // the system clock's, not the control's (Wine's re-reads it only every
+    // two minutes).
+    const SYSTEMTIME today = kit::MonthCalendar::Today();
+    if (rules::DayToSelect(daySet, DayOf(today), DayOf(MonthCalendar1.Date()))) Select(today);
+}
+
 void TForm11::TrayIcon1DblClick()
 {
+    FollowToday();  // before it is seen
     Show();
     SetWindowState(kit::WindowState::Normal);
     kit::App.BringToFront();
@@ -85,6 +100,13 @@ void TForm11::Beenden1Click()
 {
     cl = true;
     Close();
+}
+
+void TForm11::Select(const SYSTEMTIME& day)
+{
+    // The control moves its view to the selected day.
+    MonthCalendar1.SetDate(day);
+    daySet = DayOf(day);
 }
 
 void TForm11::PutIntoTray()

@@ -7,6 +7,7 @@
 #include "kit/MonthCalendar.h"
 #include "kit/PopupMenu.h"
 #include "kit/TrayIcon.h"
+#include "rules/DayChange.h"
 
 // The calendar window. Closing it puts it into the tray; only "Beenden" ends
 // the program.
@@ -28,12 +29,16 @@ public:
     void FormClose(kit::CloseAction& Action);
     void FormHide();
     void FormKeyUp(WORD& Key, kit::ShiftState Shift);
+    void FollowToday();
     void TrayIcon1DblClick();
     void MitWindowsstarten1Click();
     void Beenden1Click();
 
 private:
     bool cl = false;  // set by "Beenden": the next close request really closes
+    rules::Day daySet;  // the day the program last selected in the calendar
+
+    void Select(const SYSTEMTIME& day);
 
     void PutIntoTray();
     void SaveWindowSettings();

@@ -39,6 +39,8 @@ TForm11::TForm11()
     OnClose = [this](kit::CloseAction& Action) { FormClose(Action); };
     OnHide = [this] { FormHide(); };
     OnKeyUp = [this](WORD& Key, kit::ShiftState Shift) { FormKeyUp(Key, Shift); };
+    OnRestore = [this] { FollowToday(); };
+    OnClockChange = [this] { FollowToday(); };
 
     TrayIcon1.OnClick = [this] { TrayIcon1DblClick(); };
     TrayIcon1.OnDblClick = [this] { TrayIcon1DblClick(); };

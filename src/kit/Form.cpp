@@ -273,7 +273,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSCOMMAND:
         // Restored from the taskbar or the system menu: to where it can be seen.
-        if ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(Handle())) KeepOnScreen();
+        if ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(Handle())) {
+            if (OnRestore) OnRestore();
+            KeepOnScreen();
+        }
+        return Window::HandleMessage(message, wParam, lParam);
+    case WM_TIMECHANGE:
+        if (OnClockChange) OnClockChange();
+        return 0;
+    case WM_POWERBROADCAST:
+        if ((wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) && OnClockChange) OnClockChange();
         return Window::HandleMessage(message, wParam, lParam);
     case WM_GETMINMAXINFO:
         SetMinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));

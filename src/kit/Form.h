@@ -70,6 +70,12 @@ public:
     std::function<void(CloseAction& action)> OnClose;
     std::function<void()> OnHide;
     std::function<void(WORD& key, ShiftState shift)> OnKeyUp;
+    // A minimized form is about to be restored by the user (its taskbar
+    // button, its system menu).
+    std::function<void()> OnRestore;
+    // The clock may have jumped: its time or time zone was changed, or the
+    // machine woke from sleep or hibernation.
+    std::function<void()> OnClockChange;
 
 private:
     friend class Application;

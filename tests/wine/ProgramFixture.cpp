@@ -40,6 +40,11 @@ SYSTEMTIME CalendarDate(drive::Program& program)
     return AskCalendar<SYSTEMTIME>(program, MCM_GETCURSEL);
 }
 
+DayRange CalendarVisibleMonths(drive::Program& program)
+{
+    return AskCalendar<DayRange>(program, MCM_GETMONTHRANGE);  // wParam 0: GMR_VISIBLE
+}
+
 SIZE CalendarMinimum(drive::Program& program)
 {
     const RECT r = AskCalendar<RECT>(program, MCM_GETMINREQRECT);

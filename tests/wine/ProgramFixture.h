@@ -19,6 +19,11 @@ protected:
 
 // The date the calendar of a running program shows as selected.
 SYSTEMTIME CalendarDate(drive::Program& program);
+// The first and last day of the months the calendar shows whole.
+struct DayRange {
+    SYSTEMTIME first, last;
+};
+DayRange CalendarVisibleMonths(drive::Program& program);
 // The room the calendar needs for one month, as it says itself.
 SIZE CalendarMinimum(drive::Program& program);
 
