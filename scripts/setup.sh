@@ -10,11 +10,12 @@ source scripts/quiet-step.sh
 # clang-19 on 13), named without a version as clang itself is. python3: the
 # icon's artwork script, which a test runs. osslsigncode and openssl: the
 # release's Authenticode signature and its tests' throwaway certificates;
-# unzip: those tests read the archive as a user would.
+# unzip: those tests read the archive as a user would. locales: the sources
+# from which the week-number tests make the locales they run in.
 packages=(cmake ninja-build g++ clang libclang-rt-dev python3
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
           wine wine64 wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick zip
-          osslsigncode openssl unzip)
+          osslsigncode openssl unzip locales)
 
 missing=()
 for p in "${packages[@]}"; do

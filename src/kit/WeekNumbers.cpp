@@ -91,8 +91,7 @@ void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcep
                    reinterpret_cast<LPWSTR>(&rule), sizeof rule / sizeof(wchar_t));
     const HGDIOBJ oldFont = SelectObject(dc, now.font);
     for (int i = 0; i < count_; ++i) {
-        const SYSTEMTIME& d = cells_[i].day;
-        const rules::YearWeek week = rules::WeekOfYear({d.wYear, d.wMonth, d.wDay}, LOWORD(now.firstDay),
+        const rules::YearWeek week = rules::WeekOfYear(cells_[i].day, LOWORD(now.firstDay),
                                                        static_cast<rules::FirstWeek>(rule <= 2 ? rule : 0));
         Redraw(dc, pixels, size, cells_[i].rect, week.week);
     }
@@ -101,9 +100,9 @@ void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcep
 
 // The control tells where its cells are only point by point. A week-number
 // cell is the run of points that the control calls one (Windows gives its
-// rectangle too, Wine does not); the date cell right of it gives the row's
-// height and a day of its week. Date cells come with their rectangle, so a
-// scan steps over them.
+// rectangle too, Wine does not); the first date cell right of it, before the
+// next month's week numbers, gives the row's height and a day of its week.
+// Date cells come with their rectangle, so a scan steps over them.
 void WeekNumbers::FindCells(HWND calendar, SIZE size) noexcept
 {
     count_ = 0;
@@ -111,20 +110,38 @@ void WeekNumbers::FindCells(HWND calendar, SIZE size) noexcept
     for (int y = 0; y < size.cy; y += kStep)
         for (int x = 0; x < size.cx; x += kStep) {
             const MCHITTESTINFO hit = HitTest(calendar, x, y);
-            if (IsDateCell(hit)) x = hit.rc.right - kStep;
+            if (IsDateCell(hit) && hit.rc.right - kStep > x) x = hit.rc.right - kStep;
             if (hit.uHit != MCHT_CALENDARWEEKNUM) continue;
             int left = x;
             while (left > 0 && IsWeekCell(calendar, left - 1, y)) --left;
             while (x + 1 < size.cx && IsWeekCell(calendar, x + 1, y)) ++x;
+            const int right = x + 1;
             MCHITTESTINFO date{};
-            for (int dx = x + 1; dx < size.cx && !IsDateCell(date); ++dx) date = HitTest(calendar, dx, y);
-            if (!IsDateCell(date)) continue;
-            const RECT rect{left, date.rc.top, x + 1, date.rc.bottom};
-            bool known = false;
-            for (int i = 0; i < count_; ++i) known = known || EqualRect(&cells_[i].rect, &rect);
-            if (!known && count_ < kMaxCells) cells_[count_++] = {rect, date.st};
-            x = date.rc.right - kStep;
+            int dx = right;
+            for (; dx < size.cx && !IsDateCell(date) && date.uHit != MCHT_CALENDARWEEKNUM; ++dx)
+                date = HitTest(calendar, dx, y);
+            x = dx - kStep;
+            if (IsDateCell(date))
+                Add({left, date.rc.top, right, date.rc.bottom},
+                    rules::DaysFromCivil({date.st.wYear, date.st.wMonth, date.st.wDay}));
         }
+    // Rows without dates (several months shown leave out the days of the
+    // months beside them) are the weeks before and after their neighbours.
+    for (int i = 0; i < count_; ++i)
+        for (int k = -1; k <= 1; k += 2) {
+            const Cell cell = cells_[i];
+            const int height = cell.rect.bottom - cell.rect.top;
+            const RECT next{cell.rect.left, cell.rect.top + k * height, cell.rect.right, cell.rect.bottom + k * height};
+            if (IsWeekCell(calendar, next.left, (next.top + next.bottom) / 2)) Add(next, cell.day + 7 * k);
+        }
+}
+
+void WeekNumbers::Add(const RECT& rect, int day) noexcept
+{
+    const int middle = (rect.top + rect.bottom) / 2;
+    for (int i = 0; i < count_; ++i)
+        if (cells_[i].rect.left == rect.left && cells_[i].rect.top <= middle && middle < cells_[i].rect.bottom) return;
+    if (count_ < kMaxCells) cells_[count_++] = {rect, day};
 }
 
 }  // namespace kit

@@ -16,6 +16,7 @@ public:
 
 private:
     void FindCells(HWND calendar, SIZE size) noexcept;
+    void Add(const RECT& rect, int day) noexcept;  // unless a cell is there already
 
     // What the cells were found for: the same layout has the same cells.
     struct Layout {
@@ -26,8 +27,8 @@ private:
     };
     Layout layout_{};
     struct Cell {
-        RECT rect;       // where the control's number stands
-        SYSTEMTIME day;  // a day of that row
+        RECT rect;  // where the control's number stands
+        int day;    // a day of that row, from 1970-01-01
     };
     static constexpr int kMaxCells = 12 * 6;  // a calendar shows at most 12 months
     Cell cells_[kMaxCells];

@@ -44,7 +44,7 @@ CivilDate CivilFromDays(int days)
     return {year, month, day};
 }
 
-YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule)
+YearWeek WeekOfYear(int day, FirstDay firstDay, FirstWeek rule)
 {
     // A week counts in the year of its day number `anchor` (0 = its first
     // day): the first full week by its first day, the week of 1 January by its
@@ -52,10 +52,8 @@ YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule)
     // 7 January, 1 January or 4 January of that year.
     const int anchor = rule == FirstWeek::FirstFullWeek ? 0 : rule == FirstWeek::HoldsFirstJanuary ? 6 : 3;
     const FirstDay first = (firstDay % 7 + 7) % 7;
-    const int start = StartOfWeek(DaysFromCivil(date), first);
-    // The anchor lies within six days of the date: this year, the last or the next.
-    const int year = date.year + (start + anchor >= DaysFromCivil({date.year + 1, 1, 1})) -
-                     (start + anchor < DaysFromCivil({date.year, 1, 1}));
+    const int start = StartOfWeek(day, first);
+    const int year = CivilFromDays(start + anchor).year;
     const int firstWeek = StartOfWeek(DaysFromCivil({year, 1, 7 - anchor}), first);
     return {year, (start - firstWeek) / 7 + 1};
 }

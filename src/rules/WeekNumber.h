@@ -31,8 +31,13 @@ struct YearWeek {
 };
 
 // The number of the week (a row of seven days beginning on firstDay) that
-// holds date. A week that spans the turn of the year has one number, in the
-// year the rule gives it to: in both months it is the same row.
-YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule);
+// holds the day (days from 1970-01-01). A week that spans the turn of the
+// year has one number, in the year the rule gives it to: in both months it is
+// the same row.
+YearWeek WeekOfYear(int day, FirstDay firstDay, FirstWeek rule);
+inline YearWeek WeekOfYear(const CivilDate& date, FirstDay firstDay, FirstWeek rule)
+{
+    return WeekOfYear(DaysFromCivil(date), firstDay, rule);
+}
 
 }  // namespace rules

@@ -36,8 +36,10 @@ MCHITTESTINFO HitTest(HWND calendar, int x, int y)
     return hit;
 }
 
-// Every point of the calendar is asked what it is: each date cell that has
-// a week-number cell left of it names that cell's row.
+// Every other point of the calendar is asked what it is. Each date cell
+// names the row of the week-number cell left of it (past the blank days of
+// another month); a week-number cell above or below the rows found with
+// dates is a row without dates (its day is left empty).
 void ReadCalendar(HWND calendar, ProbeCalendar& c)
 {
     RECT client{};
@@ -50,24 +52,44 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
     c.firstMonth = range[0];
     bool previous = false;
     c.cells = 0;
+    static RECT date[12 * 6 * 7];
+    int dates = 0;
+    const auto add = [&](const RECT& cell, const SYSTEMTIME& day) {
+        for (int i = 0; i < c.cells; ++i)
+            if (EqualRect(&c.cell[i].rect, &cell)) return;
+        if (c.cells < 12 * 6) c.cell[c.cells++] = {cell, day};
+    };
     for (int y = 0; y < c.size.cy; y += 2)
         for (int x = 0; x < c.size.cx; x += 2) {
             const MCHITTESTINFO hit = HitTest(calendar, x, y);
             if (hit.uHit == MCHT_TITLEBTNPREV && !previous) previous = true, c.previous = {x + 3, y + 3};
             if (hit.uHit == MCHT_TITLEBTNNEXT) c.next = {x - 3, y - 3};
             if ((hit.uHit & MCHT_CALENDARDATE) != MCHT_CALENDARDATE || hit.rc.right <= x) continue;
-            // The week-number cell: left of the date, maybe past a gap of a few points.
+            x = hit.rc.right - 2;
+            bool seen = false;  // each date cell once
+            for (int i = 0; i < dates && !seen; ++i) seen = EqualRect(&date[i], &hit.rc);
+            if (seen || dates == 12 * 6 * 7) continue;
+            date[dates++] = hit.rc;
             const int middle = (hit.rc.top + hit.rc.bottom) / 2;
             const auto weekAt = [&](int at) { return at >= 0 && HitTest(calendar, at, middle).uHit == MCHT_CALENDARWEEKNUM; };
-            int left = hit.rc.left - 1;
-            while (left > hit.rc.left - 8 && !weekAt(left)) --left;
-            if (!weekAt(left)) left = hit.rc.left;
+            int right = hit.rc.left - 1;
+            while (right >= 0 && right > hit.rc.left - 7 * (hit.rc.right - hit.rc.left) && !weekAt(right)) --right;
+            if (!weekAt(right)) continue;
+            int left = right;
             while (weekAt(left - 1)) --left;
-            const RECT cell{left, hit.rc.top, hit.rc.left, hit.rc.bottom};
-            bool known = cell.left == cell.right;
-            for (int i = 0; i < c.cells && !known; ++i) known = EqualRect(&c.cell[i].rect, &cell);
-            if (!known && c.cells < 12 * 6) c.cell[c.cells++] = {cell, hit.st};
-            x = hit.rc.right - 2;
+            add({left, hit.rc.top, right + 1, hit.rc.bottom}, hit.st);
+        }
+    for (int i = 0; i < c.cells; ++i)
+        for (int k = -1; k <= 1; k += 2) {
+            const RECT r = c.cell[i].rect;
+            const int height = r.bottom - r.top;
+            const RECT next{r.left, r.top + k * height, r.right, r.bottom + k * height};
+            bool dated = false;  // a row of dates found already
+            for (int j = 0; j < c.cells && !dated; ++j)
+                dated = c.cell[j].rect.left == r.left && c.cell[j].rect.top < next.bottom && next.top < c.cell[j].rect.bottom;
+            if (!dated && next.top >= 0 && next.bottom <= c.size.cy &&
+                HitTest(calendar, r.left, (next.top + next.bottom) / 2).uHit == MCHT_CALENDARWEEKNUM)
+                add(next, SYSTEMTIME{});
         }
 }
 
@@ -174,8 +196,12 @@ void RefuseAttributes()
 // program: Wine cannot start a thread in another process that qemu runs.
 extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
 {
+    // Every message the thread sends passes here, the probe's own questions to
+    // the calendar too: the names are looked up once (each look-up asks the server).
+    static const UINT probe = RegisterWindowMessageW(kProbeMessage);
+    static const UINT refuse = RegisterWindowMessageW(kRefuseMessage);
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == RegisterWindowMessageW(kProbeMessage)) {
+    if (code == HC_ACTION && call->message == probe) {
         if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kProbeSection)) {
             if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ProbeFigures))) {
                 ReadFigures(*static_cast<ProbeFigures*>(view));
@@ -184,6 +210,6 @@ extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
             CloseHandle(section);
         }
     }
-    if (code == HC_ACTION && call->message == RegisterWindowMessageW(kRefuseMessage)) RefuseAttributes();
+    if (code == HC_ACTION && call->message == refuse) RefuseAttributes();
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -30,6 +30,15 @@ int DayNumber(const SYSTEMTIME& st)
     return DayNumber(st.wYear, st.wMonth, st.wDay);
 }
 
+std::string DateText(int dayNumber)
+{
+    const ULONGLONG ticks = static_cast<ULONGLONG>(dayNumber) * 86'400 * 10'000'000;
+    const FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&ft, &st);
+    return std::to_string(st.wYear) + "-" + std::to_string(st.wMonth) + "-" + std::to_string(st.wDay);
+}
+
 // Where week 1 of each year begins, by the locale's rule: Monday and the first
 // week with four days (ISO 8601, German), or Sunday and the week of 1 January
 // (United States). Each week after it counts one more.
@@ -93,6 +102,19 @@ Picture Capture(HDC source, int x, int y, int width, int height)
     return p;
 }
 
+// Kept beside the test's program when a reading fails, to look at.
+void SaveBitmap(const std::wstring& path, const Picture& p)
+{
+    BITMAPINFOHEADER info{sizeof info, p.width, -p.height, 1, 32, BI_RGB};
+    const DWORD bytes = static_cast<DWORD>(p.pixels.size() * 4);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof file + sizeof info + bytes), 0, 0,
+                          static_cast<DWORD>(sizeof file + sizeof info)};
+    std::string data(reinterpret_cast<const char*>(&file), sizeof file);
+    data.append(reinterpret_cast<const char*>(&info), sizeof info);
+    data.append(reinterpret_cast<const char*>(p.pixels.data()), bytes);
+    WriteFileText(path, data);
+}
+
 int Distance(DWORD a, DWORD b)
 {
     int d = 0;
@@ -116,7 +138,11 @@ Ink InkOf(const Picture& p)
     int most = 0;
     for (auto [c, n] : counts)
         if (n > most) most = n, back = c;
-    const auto ink = [&](int x, int y) { return Distance(p.At(x, y), back) > 120; };
+    // Half way from the background to the strongest pixel: the same shape
+    // whatever the colours, also where the font's edges are smoothed.
+    int strongest = 0;
+    for (DWORD c : p.pixels) strongest = std::max(strongest, Distance(c & 0xFFFFFF, back));
+    const auto ink = [&](int x, int y) { return strongest >= 96 && Distance(p.At(x, y), back) * 2 > strongest; };
     std::vector<bool> column(p.width);
     int left = p.width, right = -1, top = p.height, bottom = -1;
     for (int x = 0; x < p.width; ++x) {
@@ -212,10 +238,7 @@ ProbeFigures ShowMonth(Program& program, HWND calendar, Month wanted)
             PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
             program.Sync();
         }
-        const auto t0 = std::chrono::steady_clock::now();
         f = ReadFigures(program);
-        printf("clicks %d, read %lld ms\n", std::abs(away) / delta, (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
-        fflush(stdout);
     }
     ADD_FAILURE() << "the arrows did not bring " << wanted.month << "/" << wanted.year;
     return f;
@@ -223,7 +246,8 @@ ProbeFigures ShowMonth(Program& program, HWND calendar, Month wanted)
 
 // Reads every week number the screen shows and compares it with the rule's.
 // Returns the rows as "date: read (expected)" for a message.
-std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberReader& reader, int& wrong)
+std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberReader& reader, int& wrong,
+                       const std::wstring& shotPath)
 {
     std::ostringstream rows;
     const HDC screen = GetDC(nullptr);
@@ -235,7 +259,18 @@ std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberRead
         for (int y = c.rect.top; y < c.rect.bottom; ++y)
             for (int x = c.rect.left; x < c.rect.right; ++x) cell.pixels.push_back(shot.At(x, y));
         const int read = reader.Read(cell);
-        const int expected = ExpectedWeek(rule, DayNumber(c.day));
+        // A row without dates is a week before or after a row with dates in
+        // its month, one for each row between them.
+        int day = c.day.wYear ? DayNumber(c.day) : 0;
+        int nearest = 1 << 30;
+        for (int k = 0; k < f.calendar.cells && !c.day.wYear; ++k) {
+            const ProbeWeekCell& other = f.calendar.cell[k];
+            const int away = c.rect.top - other.rect.top, height = other.rect.bottom - other.rect.top;
+            if (other.rect.left != c.rect.left || !other.day.wYear || std::abs(away) >= nearest) continue;
+            nearest = std::abs(away);
+            day = DayNumber(other.day) + 7 * ((away + (away < 0 ? -height : height) / 2) / height);
+        }
+        const int expected = ExpectedWeek(rule, day);
         wrong += read != expected;
         if (read != expected) {
             const Ink ink = InkOf(cell);
@@ -245,8 +280,12 @@ std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberRead
                 rows << "\n";
             }
         }
-        rows << "\n  row of " << c.day.wYear << "-" << c.day.wMonth << "-" << c.day.wDay << ": " << read
+        rows << "\n  row of " << DateText(day) << (c.day.wYear ? "" : " (no dates shown)") << ": " << read
              << (read == expected ? "" : " instead of " + std::to_string(expected));
+    }
+    if (wrong) {
+        SaveBitmap(shotPath, shot);
+        rows << "\n  the calendar as it was: " << Narrow(shotPath);
     }
     return rows.str();
 }
@@ -263,33 +302,42 @@ TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
     ASSERT_TRUE(calendar);
     const NumberReader reader(ReadFigures(program).calendarFont);
 
+    // The month is brought with one month shown; then the window grows to
+    // four, which keep the first month where it was.
     const struct {
         int months;  // shown at once
         Month first;
     } views[] = {
-        {1, {2026, 12}}, {1, {2027, 1}}, {1, {2026, 6}}, {1, {2024, 12}}, {1, {2025, 1}}, {1, {2019, 12}}, {1, {2020, 1}},
-        {4, {2026, 11}}, {4, {2024, 12}},
+        {1, {2026, 12}}, {1, {2027, 1}}, {1, {2026, 6}}, {1, {2024, 12}}, {1, {2025, 1}},
+        {1, {2019, 12}}, {1, {2020, 1}}, {4, {2026, 11}}, {4, {2024, 12}},
     };
+    const RECT designed = WindowRect(program.Window());
     for (const auto& view : views) {
-        if (view.months == 4 && SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0) < 4) {
+        SetWindowPos(program.Window(), nullptr, designed.left, designed.top, designed.right - designed.left,
+                     designed.bottom - designed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Sync();
+        ProbeFigures f = ShowMonth(program, calendar, view.first);
+        ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
+        if (view.months == 4) {
             // Room for two months across and two down.
             const SIZE month = CalendarMinimum(program);
             RECT frame{0, 0, 2 * month.cx + 8, 2 * month.cy + 8};
             AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_STYLE)), FALSE,
                                static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_EXSTYLE)));
+            // At the top left, where all of it is on the screen.
             SetWindowPos(program.Window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             program.Sync();
-            ASSERT_EQ(SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0), 4);
+            f = ReadFigures(program);
         }
-        const ProbeFigures f = ShowMonth(program, calendar, view.first);
-        ASSERT_TRUE(f.read);
-        ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
+        ASSERT_EQ(f.calendar.months, view.months);
         // Six rows a month, each with its week-number cell.
         EXPECT_EQ(f.calendar.cells, 6 * view.months) << "week-number cells found";
         int wrong = 0;
-        const std::string rows = CheckWeeks(f, *rule, reader, wrong);
-        EXPECT_EQ(wrong, 0) << rule->name << ", " << view.months << " month(s) from " << view.first.month << "/"
-                            << view.first.year << ":" << rows;
+        const std::string rows = CheckWeeks(f, *rule, reader, wrong,
+                                            folder + L"\\" + std::to_wstring(view.months) + L" from " +
+                                                std::to_wstring(view.first.year * 100 + view.first.month) + L".bmp");
+        EXPECT_EQ(wrong, 0) << rule->name << ", " << view.months << " month(s) from " << f.calendar.firstMonth.wMonth
+                            << "/" << f.calendar.firstMonth.wYear << ":" << rows;
     }
 }

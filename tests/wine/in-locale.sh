@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command in a locale of its own: Wine takes the user's locale (first
+# day of the week, first week of the year, names of months) from LC_ALL. The
+# locale is made once from the system's locale sources into a folder beside
+# the Wine prefix; nothing of the system's own locales changes.
+#   in-locale.sh LOCALE COMMAND...   (LOCALE such as de_DE.UTF-8)
+# Called by ctest inside a Wine session (WINEPREFIX names its prefix).
+set -euo pipefail
+locale=$1
+shift
+base=${WINEPREFIX:?run inside a Wine session (scripts/wine-session.sh)}
+export LOCPATH=${base%/}-locales
+if [ ! -f "$LOCPATH/$locale/LC_TIME" ]; then
+    mkdir -p "$LOCPATH"
+    rm -rf "${LOCPATH:?}/$locale"
+    # Warnings about the locale's sources make localedef exit non-zero: what
+    # counts is that the locale is there afterwards.
+    localedef -c -i "${locale%%.*}" -f "${locale#*.}" "$LOCPATH/$locale" >/dev/null 2>&1 || true
+    [ -f "$LOCPATH/$locale/LC_TIME" ] || { echo "Cannot make the locale $locale (is the package locales installed?)" >&2; exit 1; }
+fi
+export LC_ALL=$locale
+exec "$@"
