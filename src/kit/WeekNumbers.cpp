@@ -40,23 +40,16 @@ int Distance(DWORD a, DWORD b) noexcept
 }
 
 // Puts week in place of the control's number in cell: the number's ink goes
-// under the cell's own background (the colour most of its pixels have), and
-// ours is drawn in the ink's colour (the pixel farthest from it). Lines that
+// under the cell's own background, and ours is drawn in the ink's colour (the
+// pixel farthest from the background). Lines that
 // cross the whole cell, the control's separators, stay.
 void Redraw(HDC dc, DWORD* pixels, SIZE size, RECT cell, int week) noexcept
 {
     RECT bounds{0, 0, size.cx, size.cy};
-    IntersectRect(&cell, &cell, &bounds);
+    if (!IntersectRect(&cell, &cell, &bounds)) return;
     const auto at = [&](int x, int y) -> DWORD& { return pixels[y * size.cx + x]; };
-    DWORD back = 0;
-    int most = 0;
-    for (int y = cell.top; y < cell.bottom; ++y)
-        for (int x = cell.left; x < cell.right; ++x) {
-            int n = 0;  // cells are small: counting again beats a table
-            for (int yy = cell.top; yy < cell.bottom; ++yy)
-                for (int xx = cell.left; xx < cell.right; ++xx) n += at(xx, yy) == at(x, y);
-            if (n > most) most = n, back = at(x, y);
-        }
+    // The number stands in the middle of its cell: a corner shows the background.
+    const DWORD back = at(cell.left, cell.top);
     DWORD ink = back;
     for (int x = cell.left; x < cell.right; ++x) {
         bool line = true;
