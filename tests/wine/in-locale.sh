@@ -18,5 +18,4 @@ if [ ! -f "$LOCPATH/$locale/LC_TIME" ]; then
     localedef -c -i "${locale%%.*}" -f "${locale#*.}" "$LOCPATH/$locale" >/dev/null 2>&1 || true
     [ -f "$LOCPATH/$locale/LC_TIME" ] || { echo "Cannot make the locale $locale (is the package locales installed?)" >&2; exit 1; }
 fi
-export LC_ALL=$locale
-exec "$@"
+exec env LC_ALL="$locale" "$@"
