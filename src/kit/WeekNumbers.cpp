@@ -73,7 +73,7 @@ void Redraw(HDC dc, DWORD* pixels, SIZE size, RECT cell, int week) noexcept
 void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcept
 {
     Layout now{size, reinterpret_cast<HFONT>(SendMessageW(calendar, WM_GETFONT, 0, 0)),
-               SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0)};
+               SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0), SendMessageW(calendar, MCM_GETCURRENTVIEW, 0, 0)};
     SendMessageW(calendar, MCM_GETMONTHRANGE, GMR_DAYSTATE, reinterpret_cast<LPARAM>(now.shown));
     if (std::memcmp(&now, &layout_, sizeof now) != 0) {
         layout_ = now;

@@ -23,6 +23,7 @@ private:
         SIZE size;
         HFONT font;
         LRESULT firstDay;
+        LRESULT view;         // months, or (Windows) a year, a decade, a century
         SYSTEMTIME shown[2];  // the first and the last day shown
     };
     Layout layout_{};
