@@ -18,7 +18,7 @@ std::wstring SettingsFile()
     return rules::SettingsFilePath(kit::ExePath());
 }
 
-rules::Day DayOf(const SYSTEMTIME& date)
+rules::CivilDate DayOf(const SYSTEMTIME& date)
 {
     return {date.wYear, date.wMonth, date.wDay};
 }

@@ -36,7 +36,7 @@ public:
 
 private:
     bool cl = false;  // set by "Beenden": the next close request really closes
-    rules::Day daySet;  // the day the program last selected in the calendar
+    rules::CivilDate daySet;  // the day the program last selected in the calendar
 
     void Select(const SYSTEMTIME& day);
 

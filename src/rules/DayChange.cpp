@@ -2,7 +2,7 @@
 
 namespace rules {
 
-std::optional<Day> DayToSelect(const Day& lastSet, const Day& today, const Day& selected)
+std::optional<CivilDate> DayToSelect(const CivilDate& lastSet, const CivilDate& today, const CivilDate& selected)
 {
     // Whichever way the clock went: turned back, the selection follows too.
     if (selected == lastSet && today != lastSet) return today;

@@ -1,17 +1,14 @@
 #pragma once
 #include <optional>
 
-namespace rules {
+#include "rules/CivilDate.h"
 
-struct Day {
-    int year = 0, month = 0, day = 0;
-    bool operator==(const Day&) const = default;
-};
+namespace rules {
 
 // What the calendar is to select when the window comes back or the clock has
 // moved: today, when the selection is still the day the program last set and
 // that day is no longer today; otherwise nothing (a day the user picked stays,
 // and within one day the view the user browsed to stays too).
-std::optional<Day> DayToSelect(const Day& lastSet, const Day& today, const Day& selected);
+std::optional<CivilDate> DayToSelect(const CivilDate& lastSet, const CivilDate& today, const CivilDate& selected);
 
 }  // namespace rules

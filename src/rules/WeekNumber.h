@@ -1,13 +1,7 @@
 #pragma once
+#include "rules/CivilDate.h"
 
 namespace rules {
-
-struct CivilDate {
-    int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    bool operator==(const CivilDate&) const = default;
-};
 
 // Days from 1970-01-01 (negative before), for the proleptic Gregorian calendar.
 int DaysFromCivil(const CivilDate& date);

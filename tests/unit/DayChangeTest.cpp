@@ -6,7 +6,7 @@
 
 namespace rules {
 
-std::ostream& operator<<(std::ostream& os, const Day& d)
+inline std::ostream& operator<<(std::ostream& os, const CivilDate& d)  // the same in each test of dates
 {
     return os << d.year << "-" << d.month << "-" << d.day;
 }
@@ -15,13 +15,13 @@ std::ostream& operator<<(std::ostream& os, const Day& d)
 
 namespace {
 
-using rules::Day;
+using rules::CivilDate;
 
 TEST(DayChange, AProgramMadeSelectionFollowsTodayAndAPickedDayStays)
 {
     const struct {
         const char* what;
-        Day lastSet, today, selected;
+        CivilDate lastSet, today, selected;
         bool moves;  // to today
     } cases[] = {
         {"the next day", {2026, 3, 17}, {2026, 3, 18}, {2026, 3, 17}, true},

@@ -6,7 +6,7 @@
 
 namespace rules {
 
-std::ostream& operator<<(std::ostream& os, const CivilDate& d)
+inline std::ostream& operator<<(std::ostream& os, const CivilDate& d)  // the same in each test of dates
 {
     return os << d.year << "-" << d.month << "-" << d.day;
 }
