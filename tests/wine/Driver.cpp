@@ -70,10 +70,8 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, b
 // that OMBRILUNE_PROGRAM names, relative to their folder (the signed release).
 std::wstring ProgramUnderTest()
 {
-    std::wstring name(GetEnvironmentVariableW(L"OMBRILUNE_PROGRAM", nullptr, 0), L'\0');
-    if (name.empty()) return L"Ombrilune.exe";
-    name.resize(GetEnvironmentVariableW(L"OMBRILUNE_PROGRAM", name.data(), static_cast<DWORD>(name.size())));
-    return name;
+    const std::wstring name = EnvironmentText(L"OMBRILUNE_PROGRAM");
+    return name.empty() ? L"Ombrilune.exe" : name;
 }
 
 std::wstring TextOf(HWND hwnd)
@@ -138,6 +136,27 @@ void WriteFileText(const std::wstring& path, const std::string& bytes)
 bool FileExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::set<std::wstring> FolderNames(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return names;
+}
+
+std::wstring EnvironmentText(const wchar_t* name)
+{
+    std::wstring text(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+    text.resize(GetEnvironmentVariableW(name, text.data(), static_cast<DWORD>(text.size())));
+    return text;
 }
 
 bool AnyCopyRunning()

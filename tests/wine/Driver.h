@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 namespace drive {
@@ -33,6 +34,10 @@ std::wstring Wide(const std::string& ascii);
 // The program's own sections as its save writes them into a file of its own.
 std::string OwnSections(int left, int top, int width, int height);
 bool FileExists(const std::wstring& path);
+// The names in a folder (its path ends in a backslash), "." and ".." left out.
+std::set<std::wstring> FolderNames(const std::wstring& folder);
+// An environment variable's text; empty when it is not set.
+std::wstring EnvironmentText(const wchar_t* name);
 
 // True while some copy of the program holds its single-instance name.
 bool AnyCopyRunning();

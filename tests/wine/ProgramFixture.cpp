@@ -35,6 +35,26 @@ T AskCalendar(drive::Program& program, UINT message)
 
 }  // namespace
 
+std::optional<std::wstring> PutAwayAt(drive::Program& program, int left, int top, int width, int height)
+{
+    using namespace drive;
+    const HWND window = program.Window();
+    program.OpenFromTray();
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    program.Sync();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    program.Sync();  // the save is over, a box of it shown
+    const HWND box = program.FindVisible(L"#32770");
+    if (!box) return std::nullopt;
+    const Box read = ReadMessageBox(box);
+    ClickOk(box);
+    EXPECT_TRUE(WaitUntil([&] { return !program.FindVisible(L"#32770"); })) << "the error box stays";
+    program.Sync();
+    EXPECT_FALSE(program.FindVisible(L"#32770")) << "the error was reported more than once";
+    return read.text;
+}
+
 SYSTEMTIME CalendarDate(drive::Program& program)
 {
     return AskCalendar<SYSTEMTIME>(program, MCM_GETCURSEL);

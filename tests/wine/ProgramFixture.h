@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -26,6 +27,11 @@ struct DayRange {
 DayRange CalendarVisibleMonths(drive::Program& program);
 // The room the calendar needs for one month, as it says itself.
 SIZE CalendarMinimum(drive::Program& program);
+
+// Opens the window from the tray, moves it to the bounds and puts it away;
+// returns the text of the error box the save raised, after closing that, or
+// nothing.
+std::optional<std::wstring> PutAwayAt(drive::Program& program, int left, int top, int width, int height);
 
 // Figures of the window that only the program's process can read.
 ProbeFigures ReadFigures(drive::Program& program);

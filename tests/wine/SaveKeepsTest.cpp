@@ -1,7 +1,7 @@
 // A put-away writes a new settings file and moves it into place; the file
 // must come out of it with all the old one had: its attributes, its link,
-// its access list. Leftover new files of other saves must neither block it
-// nor pass anything on.
+// its access list, its second names. Whatever else lies beside it must
+// neither block it nor be touched by it.
 #include <aclapi.h>
 #include <sddl.h>
 
@@ -109,30 +109,34 @@ struct Files {
     std::wstring folder;
     std::wstring ini;       // the settings file as the program names it
     std::wstring real;      // the file it leads to
-    std::optional<DWORD> holdSharing;    // a leftover new file another process holds, shared so
+    std::optional<DWORD> holdSharing;    // the leftover another process holds, shared so
     HANDLE held = INVALID_HANDLE_VALUE;  // and its handle there
+    std::wstring victim;                 // another file the leftover leads to
+    // The name under which older saves made their new file.
     std::wstring Leftover() const { return real + L".tmp"; }
 };
 
-// Moves the window to the bounds and puts it away; returns the text of the
-// error box it raised, after closing that, or nothing.
-std::optional<std::wstring> PutAwayAt(Program& program, int left, int top, int width, int height)
+constexpr char kVictimText[] = "Liebe Grete,\r\nbis Montag.\r\n";
+
+// Another user's file in a folder beside the settings.
+std::wstring PlantVictim(Files& f)
 {
-    const HWND window = program.Window();
-    program.OpenFromTray();
-    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    program.Sync();
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
-    program.Sync();  // the save is over, a box of it shown
-    const HWND box = program.FindVisible(L"#32770");
-    if (!box) return std::nullopt;
-    const Box read = ReadMessageBox(box);
-    ClickOk(box);
-    EXPECT_TRUE(WaitUntil([&] { return !program.FindVisible(L"#32770"); })) << "the error box stays";
-    program.Sync();
-    EXPECT_FALSE(program.FindVisible(L"#32770")) << "the error was reported more than once";
-    return read.text;
+    const std::wstring elsewhere = f.folder + L"Anderer Ordner \u00DC\\";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    f.victim = elsewhere + L"Brief.txt";
+    WriteFileText(f.victim, kVictimText);
+    return f.victim;
+}
+
+// What lies under a name: its attributes, where it leads, its bytes.
+struct Found {
+    DWORD attributes;
+    std::string leadsTo, text;
+};
+
+Found FoundAt(const std::wstring& path)
+{
+    return {GetFileAttributesW(path.c_str()), Narrow(FinalPath(path)), Narrow(ReadFileText(path))};
 }
 
 }  // namespace
@@ -144,13 +148,12 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         const char* name;
         std::function<void(Files&)> prepare;
         DWORD attributes;  // of the settings file after the saves
-        bool firstSaveFails;
     } cases[] = {
         {"a hidden file", [](Files& f) { SetFileAttributesW(f.ini.c_str(), FILE_ATTRIBUTE_HIDDEN); },
-         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, false},
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
         {"a hidden system file",
          [](Files& f) { SetFileAttributesW(f.ini.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); },
-         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, false},
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
         {"a symbolic link to a file in another folder",
          [&](Files& f) {
              const std::wstring elsewhere = f.folder + L"Sync Ordner \u00C4\\";
@@ -161,29 +164,45 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
              MakeUnixLink(f.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
              ASSERT_EQ(Narrow(FinalPath(f.ini)), Narrow(FinalPath(f.real))) << "the link does not lead to the file";
          },
-         FILE_ATTRIBUTE_ARCHIVE, false},
+         FILE_ATTRIBUTE_ARCHIVE},
         // Wine 8 keeps no list of a file's own: it takes one and goes on
         // showing the list it makes from the Unix mode. There this case shows
         // only that the save takes nothing away; on Windows, that it keeps the list.
-        {"an access list of its own", [](Files& f) { SetOwnAccessList(f.ini); }, FILE_ATTRIBUTE_ARCHIVE, false},
+        {"an access list of its own", [](Files& f) { SetOwnAccessList(f.ini); }, FILE_ATTRIBUTE_ARCHIVE},
+        // Whatever lies under a name beside the file, left by an older save
+        // or put there by someone else, is never followed, written, moved
+        // into place or in the way.
         {"a read-only hidden leftover new file",
          [](Files& f) {
              WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
              SetFileAttributesW(f.Leftover().c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
          },
-         FILE_ATTRIBUTE_ARCHIVE, false},
+         FILE_ATTRIBUTE_ARCHIVE},
         {"a leftover new file another process holds and shares",
          [](Files& f) {
              WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
              f.holdSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
          },
-         FILE_ATTRIBUTE_ARCHIVE, false},
+         FILE_ATTRIBUTE_ARCHIVE},
         {"a leftover new file another process holds and shares with no one",
          [](Files& f) {
              WriteFileText(f.Leftover(), "[Window]\r\nLeft=5\r\n");
              f.holdSharing = 0;
          },
-         FILE_ATTRIBUTE_ARCHIVE, true},
+         FILE_ATTRIBUTE_ARCHIVE},
+        {"a symbolic link to another file as the leftover",
+         [](Files& f) {
+             PlantVictim(f);
+             MakeUnixLink(f.folder, L"Anderer Ordner \u00DC/Brief.txt", L"Ombrilune.ini.tmp");
+         },
+         FILE_ATTRIBUTE_ARCHIVE},
+        {"a second name of another file as the leftover",
+         [](Files& f) {
+             ASSERT_TRUE(CreateHardLinkW(f.Leftover().c_str(), PlantVictim(f).c_str(), nullptr)) << GetLastError();
+         },
+         FILE_ATTRIBUTE_ARCHIVE},
+        {"a folder as the leftover", [](Files& f) { ASSERT_TRUE(CreateDirectoryW(f.Leftover().c_str(), nullptr)); },
+         FILE_ATTRIBUTE_ARCHIVE},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -197,13 +216,24 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         if (::testing::Test::HasFatalFailure()) return;
         const std::string list = AccessList(f.real);
         const std::wstring link = FinalPath(f.ini);
+        const Found leftover = FoundAt(f.Leftover());
+        const std::wstring realFolder = f.real.substr(0, f.real.rfind(L'\\') + 1);
+        const std::set<std::wstring> names = FolderNames(f.folder), realNames = FolderNames(realFolder);
 
         const auto keptAll = [&](const char* when) {
             SCOPED_TRACE(when);
             EXPECT_EQ(Attributes(f.real), c.attributes);
             EXPECT_EQ(FinalPath(f.ini), link) << "the settings file no longer leads where it did";
             EXPECT_EQ(AccessList(f.real), list);
-            EXPECT_FALSE(FileExists(f.ini + L".tmp")) << "a new file was left beside the settings";
+            const Found now = FoundAt(f.Leftover());
+            EXPECT_EQ(now.attributes, leftover.attributes) << "what lay beside the file has other attributes";
+            EXPECT_EQ(now.leadsTo, leftover.leadsTo) << "what lay beside the file leads elsewhere";
+            EXPECT_EQ(now.text, leftover.text) << "what lay beside the file was written";
+            if (!f.victim.empty()) {
+                EXPECT_EQ(ReadFileText(f.victim), Wide(kVictimText)) << "another file was written or moved";
+            }
+            EXPECT_EQ(FolderNames(f.folder), names) << "the names beside the settings changed";
+            EXPECT_EQ(FolderNames(realFolder), realNames) << "the names beside the file changed";
         };
 
         Program p(program, L"a");
@@ -216,24 +246,14 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
                                  nullptr);
             ASSERT_NE(f.held, INVALID_HANDLE_VALUE) << "the leftover cannot be held: " << GetLastError();
         }
-        const std::optional<std::wstring> report = PutAwayAt(p, 80, 90, 450, 260);
-        if (c.firstSaveFails) {
-            EXPECT_EQ(report.value_or(L"(no error box)"), L"In " + f.ini + L" kann nicht geschrieben werden.");
-            EXPECT_EQ(ReadFileText(f.real), Wide(before)) << "the old file was touched";
-            EXPECT_TRUE(FileExists(f.Leftover())) << "the held leftover went";
-        } else {
-            EXPECT_EQ(report.value_or(L"(no error box)"), L"(no error box)");
-            EXPECT_EQ(ReadFileText(f.real), Wide(OwnSections(80, 90, 450, 260)));
-            EXPECT_FALSE(FileExists(f.Leftover())) << "a new file was left beside the file saved";
-            keptAll("after the first put-away");
-        }
+        EXPECT_EQ(PutAwayAt(p, 80, 90, 450, 260).value_or(L"(no error box)"), L"(no error box)");
+        EXPECT_EQ(ReadFileText(f.real), Wide(OwnSections(80, 90, 450, 260)));
         if (f.held != INVALID_HANDLE_VALUE) CloseHandle(f.held);
+        keptAll("after the first put-away");
 
-        // Once nothing stands in the way, the next put-away saves, and the
-        // file keeps all it had again.
+        // The next put-away keeps all the file had again.
         EXPECT_EQ(PutAwayAt(p, 100, 110, 470, 280).value_or(L"(no error box)"), L"(no error box)");
         EXPECT_EQ(ReadFileText(f.ini), Wide(OwnSections(100, 110, 470, 280)));
-        EXPECT_FALSE(FileExists(f.Leftover()));
         keptAll("after the next put-away");
         DWORD code = 99;
         EXPECT_TRUE(p.Quit(code));
@@ -246,7 +266,8 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
 // reads the file as another program would: it must always find one save whole.
 TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
 {
-    const std::wstring ini = FreshFolder(L"Saves At Once") + L"Ombrilune.ini";
+    const std::wstring folder = FreshFolder(L"Saves At Once");
+    const std::wstring ini = folder + L"Ombrilune.ini";
     const std::string first = OwnSections(60, 70, 430, 240);
     WriteFileText(ini, first);
     constexpr int kRounds = 300;
@@ -308,7 +329,8 @@ TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
     EXPECT_EQ(failed, 0) << "saves that reported an error";
     EXPECT_EQ(landed, kRounds) << "the file held neither save whole, first in " << faults;
     EXPECT_EQ(seenBroken, "") << "a reader found the file neither old nor new";
-    EXPECT_FALSE(FileExists(ini + L".tmp")) << "a new file was left beside the settings";
+    EXPECT_EQ(FolderNames(folder), std::set<std::wstring>{L"Ombrilune.ini"})
+        << "a new file was left beside the settings";
 }
 
 namespace {
@@ -419,6 +441,10 @@ TEST_F(ProgramTest, TheSettingsHoldAtTheEdgesOfTheSystem)
         WriteFileText(LongForm(s.ini), before);
         c.prepare(s);
         if (::testing::Test::HasFatalFailure()) return;
+        // Afterwards the file's folder holds what it held and the file, no more.
+        const std::wstring realFolder = LongForm(s.real.substr(0, s.real.rfind(L'\\') + 1));
+        std::set<std::wstring> names = FolderNames(realFolder);
+        names.insert(s.real.substr(s.real.rfind(L'\\') + 1));
         // Wine 8's CreateProcessW starts no exe past MAX_PATH characters.
         const auto start = [&] {
             return program.size() < MAX_PATH ? std::make_unique<Program>(program, L"a")
@@ -448,7 +474,7 @@ TEST_F(ProgramTest, TheSettingsHoldAtTheEdgesOfTheSystem)
         if (s.real != s.ini) {
             EXPECT_EQ(FinalPath(s.ini), FinalPath(s.real)) << "the link was not kept";
         }
-        EXPECT_FALSE(FileExists(LongForm(s.real + L".tmp"))) << "a new file was left beside the settings";
+        EXPECT_EQ(FolderNames(realFolder), names) << "a new file was left beside the settings";
 
         const auto second = start();
         second->WaitReady();
