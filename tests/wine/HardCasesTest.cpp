@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -163,6 +165,13 @@ std::string ThreeMegabytesOfOthers()
     return text;
 }
 
+FILETIME LastWrite(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
 // Starts the program on the settings, opens its window from the tray and
 // moves it, so that putting it away has new values to save.
 HWND OpenAndMove(Program& program)
@@ -179,72 +188,123 @@ HWND OpenAndMove(Program& program)
 
 // Windows ends a program that holds up the end of the session; a crash or a
 // power cut ends it anywhere. Whenever that happens during a save, the file
-// must be the old one or the new one, whole, other tools' sections included.
+// must be the old one or the new one, whole, other tools' sections included,
+// under every name it has; a save that was cut short is finished by the next
+// start at the latest. Rounds per case: OMBRILUNE_KILL_ROUNDS, 12 unless set.
 TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
 {
-    const std::wstring ini = folder + L"Ombrilune.ini";
     const std::string others = ThreeMegabytesOfOthers();
-    const std::string before = others + OwnSections(60, 70, 430, 240);
+    // Of other lengths: a new file cut short, or an old one's end left behind, shows.
+    const std::string before = others + OwnSections(600, 700, 430, 240);
     const std::string after = others + OwnSections(80, 90, 450, 260);
+    const char* asked = std::getenv("OMBRILUNE_KILL_ROUNDS");
+    const int rounds = std::max(2, asked ? std::atoi(asked) : 12);
 
-    // How long a whole put-away takes here, to spread the ends over it.
-    WriteFileText(ini, before);
-    double saveMs = 0;
-    {
-        Program program(exe, L"a");
-        const HWND window = OpenAndMove(program);
-        const auto start = std::chrono::steady_clock::now();
-        DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result));
-        saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
+    const struct {
+        const char* name;
+        const wchar_t* secondName;  // beside the file, or none
+    } cases[] = {{"a file with a second name", L"Zweiter Name \u00D6.ini"}, {"a file of its own", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring caseFolder = FreshFolder(std::wstring(L"Ended ") + (c.secondName ? L"two names" : L"one name"));
+        const std::wstring program = InstallProgram(caseFolder);
+        const std::wstring ini = caseFolder + L"Ombrilune.ini";
+        const std::wstring other = c.secondName ? caseFolder + c.secondName : L"";
+        const auto prepare = [&] {
+            if (!other.empty()) DeleteFileW(other.c_str());
+            WriteFileText(ini, before);
+            if (!other.empty()) {
+                ASSERT_TRUE(CreateHardLinkW(other.c_str(), ini.c_str(), nullptr)) << GetLastError();
+            }
+        };
+
+        // How long a whole put-away takes here, to spread the ends over it.
+        prepare();
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::set<std::wstring> names = FolderNames(caseFolder);
+        double saveMs = 0;
+        {
+            Program p(program, L"a");
+            const HWND window = OpenAndMove(p);
+            const auto start = std::chrono::steady_clock::now();
+            DWORD_PTR result = 0;
+            ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result));
+            saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
+        }
+
+        int old = 0, renewed = 0, broken = 0, split = 0, strays = 0;
+        std::string firstBroken;
+        for (int round = 0; round < rounds; ++round) {
+            const auto delay = std::chrono::duration<double, std::milli>(saveMs * 1.2 * round / (rounds - 1));
+            prepare();
+            if (::testing::Test::HasFatalFailure()) return;
+            {
+                Program p(program, L"a");
+                const HWND window = OpenAndMove(p);
+                const FILETIME written = LastWrite(ini);
+                const auto changing = [&] {
+                    const FILETIME now = LastWrite(ini);
+                    return CompareFileTime(&written, &now) != 0 || FolderNames(caseFolder) != names;
+                };
+                PostMessageW(window, WM_CLOSE, 0, 0);
+                // Every other round ends it right as the file or its folder begins to change.
+                if (round % 2) {
+                    const auto end = std::chrono::steady_clock::now() + 10s;
+                    while (!changing() && std::chrono::steady_clock::now() < end) Sleep(0);
+                } else
+                    std::this_thread::sleep_for(delay);
+                p.Kill();
+            }
+            // The next start finishes what the ended save left.
+            {
+                Program next(program, L"a");
+                next.WaitReady();
+                DWORD code = 99;
+                EXPECT_TRUE(next.Quit(code));
+            }
+            const std::wstring text = ReadFileText(ini);
+            const bool isOld = text == Wide(before);
+            const bool isNew = text == Wide(after);
+            old += isOld;
+            renewed += isNew;
+            if (!isOld && !isNew) {
+                ++broken;
+                if (firstBroken.empty())
+                    firstBroken = "ended " + std::to_string(delay.count()) + " ms into a " + std::to_string(saveMs) +
+                                  " ms put-away: " + std::to_string(text.size()) + " bytes";
+            }
+            if (!other.empty() && ReadFileText(other) != text) ++split;
+            strays += FolderNames(caseFolder) != names;
+        }
+        std::printf("%s: of %d put-aways ended early, %d left the old file, %d the new one, %d neither\n", c.name,
+                    rounds, old, renewed, broken);
+        EXPECT_EQ(broken, 0) << "the settings file was neither the old nor the new one, first " << firstBroken
+                             << " (old " << before.size() << ", new " << after.size() << ")";
+        EXPECT_EQ(split, 0) << "the second name read otherwise than the first";
+        EXPECT_EQ(strays, 0) << "rounds after which the folder held other names than before";
     }
-
-    constexpr int kRounds = 12;
-    int old = 0, renewed = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto delay = std::chrono::duration<double, std::milli>(saveMs * 1.2 * round / (kRounds - 1));
-        SCOPED_TRACE(::testing::Message() << "ended " << delay.count() << " ms into a " << saveMs << " ms put-away");
-        WriteFileText(ini, before);
-        Program program(exe, L"a");
-        const HWND window = OpenAndMove(program);
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        std::this_thread::sleep_for(delay);
-        program.Kill();
-
-        const std::wstring text = ReadFileText(ini);
-        const bool isOld = text == Wide(before);
-        const bool isNew = text == Wide(after);
-        old += isOld;
-        renewed += isNew;
-        ASSERT_TRUE(isOld || isNew) << "the settings file is neither the old nor the new one: " << text.size()
-                                    << " bytes, old " << before.size() << ", new " << after.size();
-    }
-    std::printf("of %d put-aways ended early, %d left the old file and %d the new one\n", kRounds, old, renewed);
 }
 
-TEST_F(ProgramTest, ANewFileLeftOverFromAnEndedSaveIsNeverReadAndGoesWithTheNextSave)
+// Older saves made their new file under one name beside the settings; what
+// lies there now, a save's leftover or not, is someone else's.
+TEST_F(ProgramTest, AFileUnderTheOldNewFileNameIsNeverReadNorTouched)
 {
     const std::wstring ini = folder + L"Ombrilune.ini";
     const std::wstring leftover = ini + L".tmp";
+    const std::string cut = "[Window]\r\nLeft=5\r\nTop=5\r\nWi";  // cut off where its save was ended
     WriteFileText(ini, OwnSections(60, 70, 430, 240));
-    WriteFileText(leftover, "[Window]\r\nLeft=5\r\nTop=5\r\nWi");  // cut off where its save was ended
+    WriteFileText(leftover, cut);
 
     Program program(exe, L"a");
     program.WaitReady();
-    const HWND window = program.Window();
     const RECT r = program.OpenFromTray();
     EXPECT_EQ(r.left, 60) << "the leftover was read";
     EXPECT_EQ(r.right - r.left, 430);
 
-    SetWindowPos(window, nullptr, 80, 90, 450, 260, SWP_NOZORDER | SWP_NOACTIVATE);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
-    program.Sync();
-    const std::string expected = OwnSections(80, 90, 450, 260);
-    EXPECT_EQ(ReadFileText(ini), Wide(expected));
-    EXPECT_FALSE(FileExists(leftover)) << "the leftover is still there after a save";
-    EXPECT_FALSE(program.FindVisible(L"#32770")) << "an error was reported";
+    EXPECT_EQ(PutAwayAt(program, 80, 90, 450, 260).value_or(L"(no error box)"), L"(no error box)");
+    EXPECT_EQ(ReadFileText(ini), Wide(OwnSections(80, 90, 450, 260)));
+    EXPECT_EQ(ReadFileText(leftover), Wide(cut)) << "the leftover was changed";
     DWORD code = 99;
     ASSERT_TRUE(program.Quit(code));
 }
