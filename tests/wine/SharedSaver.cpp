@@ -74,8 +74,13 @@ int wmain(int argc, wchar_t** argv)
         program.Sync();
         if (const HWND box = program.FindVisible(L"#32770")) return Fail("error box:", round, ReadMessageBox(box).text);
 
-        // The other side may still be saving; its file is whole too.
+        // Read once both saves are over: a file with a second name is
+        // written in place, and whole only once that is done.
+        WriteFileText(Mark(folder, side, round) + L".saved", "");
+        if (!WaitUntil([&] { return FileExists(Mark(folder, other, round) + L".saved"); }, 60s))
+            return Fail("the other side did not save", round);
         const std::wstring text = ReadFileText(ini);
+        if (ReadFileText(folder + L"Zweiter Name.ini") != text) return Fail("the second name reads otherwise", round);
         if (text == Text(p)) ++mine;
         else if (text == Text(PlaceOf(other, round))) ++theirs;
         else return Fail("the settings file is neither save whole:", round, text);

@@ -3,12 +3,14 @@
 # of two log-on sessions at once. Two Wine prefixes stand for the two
 # sessions (each its own server, so each copy has its own single-instance
 # name); both run the program from one folder and put their windows away at
-# the same moments, many times (shared_saver checks each round).
+# the same moments, many times (shared_saver checks each round, under both
+# names of the file).
 #   TwoSessions.sh WINE SHARED_SAVER ROUNDS
+# OMBRILUNE_SESSION_ROUNDS, where set, is the number of rounds instead.
 # Runs inside the test session (WINEPREFIX and DISPLAY set). The second
 # prefix is made beside the first on the first run and kept.
 set -euo pipefail
-wine=$1 saver=$2 rounds=$3
+wine=$1 saver=$2 rounds=${OMBRILUNE_SESSION_ROUNDS:-$3}
 source "$(dirname "$0")/../../scripts/wine-session.sh"
 
 first=$WINEPREFIX
@@ -30,6 +32,8 @@ rm -rf "$shared"
 mkdir -p "$shared"
 cp "$bin/Ombrilune.exe" "$shared/"
 printf '[Window]\r\nLeft=60\r\nTop=70\r\nWidth=430\r\nHeight=240\r\n[Start]\r\nWindowstart=0\r\n' >"$shared/Ombrilune.ini"
+# A second name: no rename can replace such a file, each save writes it in place.
+ln "$shared/Ombrilune.ini" "$shared/Zweiter Name.ini"
 windows="Z:${shared//\//\\}\\"
 
 WINEPREFIX=$first "$wine" "$saver" "$windows" 1 "$rounds" &
