@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "rules/SaveJournal.h"
 #include "rules/SettingsPath.h"
 
 namespace kit {
@@ -146,135 +148,151 @@ HANDLE OpenWhenFree(const std::wstring& path, DWORD access)
     return h;
 }
 
+namespace {
+
+// Waits for the save turn on the file open as file.
+bool TakeTurn(HANDLE file)
+{
+    return Retried(
+        [&] {
+            OVERLAPPED turn = Turn();
+            if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) return true;
+            SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
+            return false;
+        },
+        {ERROR_SHARING_VIOLATION});
+}
+
+}  // namespace
+
+void FinishEndedSave(const std::wstring& path)
+{
+    const HANDLE h = OpenWhenFree(rules::FileCallName(path), GENERIC_READ | GENERIC_WRITE);
+    if (h == INVALID_HANDLE_VALUE) return;  // none, or not ours to write: read as it is
+    const UniqueHandle file(h);
+    LARGE_INTEGER size{};
+    // Only a file past a page can hold a journal: the common one is let be at once.
+    if (GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign) && TakeTurn(h))
+        FinishEndedSave(h);
+}
+
 FileSwap::~FileSwap()
 {
-    if (file_ && !placed_ && !inPlace_) {
-        // Deleted through the handle, so that a file another save made
-        // under that name meanwhile stays.
+    if (next_ && !pending_) {
+        // A new file not put in place goes, deleted through its handle so
+        // that only this very file goes.
         FILE_BASIC_INFO basic{};
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // a read-only file could not go
-        SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
+        SetFileInformationByHandle(next_.get(), FileBasicInfo, &basic, sizeof basic);
         FILE_DISPOSITION_INFO dispose{TRUE};
-        SetFileInformationByHandle(file_.get(), FileDispositionInfo, &dispose, sizeof dispose);
+        SetFileInformationByHandle(next_.get(), FileDispositionInfo, &dispose, sizeof dispose);
     }
 }
 
-// Finds the file that the path leads to, and what it has that the new one keeps.
-bool FileSwap::Resolve()
+HANDLE FileSwap::Open()
 {
+    // No file, or a link whose file does not exist yet: opened for writing,
+    // as by any program, the link gets its file and stays. Asking for write
+    // access as the profile functions do: a file they could not write is
+    // reported before anything is done.
     const std::wstring name = rules::FileCallName(path_);
-    HANDLE h = OpenWhenFree(name, FILE_READ_ATTRIBUTES | READ_CONTROL);
-    if (h == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-        // No file, or a link whose file does not exist yet: opened for
-        // writing, as by any program, the link gets its file and stays.
-        h = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll, nullptr, OPEN_ALWAYS,
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const auto open = [&](const std::wstring& what, DWORD disposition) {
+        h = CreateFileW(what.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, disposition,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
-    }
-    const UniqueHandle old(h);
-    if (!FinalName(old.get(), target_)) {
+        file_.reset(h);
+        return true;
+    };
+    if (!Retried([&] { return open(name, OPEN_ALWAYS); }, {ERROR_SHARING_VIOLATION})) return INVALID_HANDLE_VALUE;
+    if (!FinalName(file_.get(), target_)) {
         const DWORD error = GetLastError();
-        if (!NameOnDrive(old.get(), path_, target_)) {
+        if (!NameOnDrive(file_.get(), path_, target_)) {
             SetLastError(error);
-            return false;
+            return INVALID_HANDLE_VALUE;
         }
     }
-    FILE_STANDARD_INFO standard{};
-    inPlace_ = GetFileInformationByHandleEx(old.get(), FileStandardInfo, &standard, sizeof standard) &&
-               standard.NumberOfLinks > 1;
+    // The turn, on the file that the name still leads to once it is taken:
+    // a save before may have just put a new file in its place.
+    const std::wstring targetName = rules::FileCallName(target_);
+    const auto take = [&] {
+        if (!file_ && !open(targetName, OPEN_EXISTING)) return false;
+        if (!TakeTurn(file_.get())) return false;
+        if (Names(targetName, file_.get())) return true;
+        file_.reset();
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    };
+    if (!Retried(take, {ERROR_SHARING_VIOLATION}) || !FinishEndedSave(file_.get())) return INVALID_HANDLE_VALUE;
+
     // What the old file has is carried over as far as it can be read.
+    FILE_STANDARD_INFO standard{};
+    if (GetFileInformationByHandleEx(file_.get(), FileStandardInfo, &standard, sizeof standard)) {
+        links_ = standard.NumberOfLinks;
+        oldSize_ = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    } else if (LARGE_INTEGER size{}; GetFileSizeEx(file_.get(), &size)) {
+        oldSize_ = static_cast<std::uint64_t>(size.QuadPart);
+    } else {
+        return INVALID_HANDLE_VALUE;
+    }
     FILE_BASIC_INFO info{};
-    if (GetFileInformationByHandleEx(old.get(), FileBasicInfo, &info, sizeof info))
+    if (GetFileInformationByHandleEx(file_.get(), FileBasicInfo, &info, sizeof info))
         attributes_ = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     PSECURITY_DESCRIPTOR security = nullptr;
-    if (GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+    if (GetSecurityInfo(file_.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
                         &security) == ERROR_SUCCESS)
         security_.reset(security);
-    return true;
-}
-
-// The file itself, once it is this save's turn, positioned at its start.
-HANDLE FileSwap::OpenInPlace()
-{
-    const std::wstring name = rules::FileCallName(target_);
-    const auto take = [&] {
-        const HANDLE h = OpenWhenFree(name, GENERIC_READ | GENERIC_WRITE);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        UniqueHandle file(h);
-        OVERLAPPED turn = Turn();
-        if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) {
-            SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
-            return false;
-        }
-        file_ = std::move(file);
-        return true;
-    };
-    if (!Retried(take, {ERROR_SHARING_VIOLATION})) return INVALID_HANDLE_VALUE;
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN)) return INVALID_HANDLE_VALUE;
     return file_.get();
 }
 
-HANDLE FileSwap::Create()
+// A new file beside the old one, under a name that nothing has: whatever
+// lies under another name (a link, another file's second name, a folder) is
+// never opened. The system deletes it when it is closed, unless it is put in
+// place first.
+bool FileSwap::MakeNewFile()
 {
-    if (!Resolve()) return INVALID_HANDLE_VALUE;
-    if (inPlace_) return OpenInPlace();
-    next_ = rules::SaveFileNames(target_).next;
-    // One name for the new file, so that one left over by a save that was
-    // ended is found and replaced by the next. Saves of several processes
-    // (log-on sessions sharing one copy) take turns on it by a lock, held
-    // until the new file is in place. Opening it destroys nothing, and its
-    // contents go only once the lock is held and the name still leads to
-    // the file: the save before may have just renamed it into place.
-    bool cleared = false;
-    const auto take = [&] {
-        const auto open = [&] {
-            return CreateFileW(next_.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, kShareAll, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        };
-        HANDLE h = open();
-        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && !cleared) {
-            cleared = true;  // a read-only leftover has to lose that first
-            if (SetFileAttributesW(next_.c_str(), FILE_ATTRIBUTE_NORMAL)) h = open();
-            else SetLastError(ERROR_ACCESS_DENIED);
+    const DWORD seed = GetTickCount() ^ GetCurrentProcessId() * 2654435761u;
+    for (DWORD i = 0; i < 8; ++i) {
+        const HANDLE h = CreateFileW(rules::NewFileName(target_, seed + i).c_str(),
+                                     GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, kShareAll, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            next_.reset(h);
+            FILE_DISPOSITION_INFO dispose{TRUE};
+            pending_ = SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+            return true;
         }
-        if (h == INVALID_HANDLE_VALUE) return false;
-        UniqueHandle file(h);
-        OVERLAPPED turn = Turn();
-        if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn) ||
-            !Names(next_, h)) {
-            SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
-            return false;
-        }
-        if (!SetEndOfFile(h)) return false;  // what a leftover held goes
-        file_ = std::move(file);
-        return true;
-    };
-    if (!Retried(take, {ERROR_SHARING_VIOLATION})) return INVALID_HANDLE_VALUE;
-    return file_.get();
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
+
+HANDLE FileSwap::Create(std::uint64_t growth)
+{
+    if (!file_) return INVALID_HANDLE_VALUE;
+    if (links_ == 1 && MakeNewFile()) return next_.get();
+    // A rename would part the file from its other names, or the folder takes
+    // no new file: the file is written in place.
+    inPlace_ = true;
+    return journal_.Begin(file_.get(), oldSize_, growth) ? file_.get() : INVALID_HANDLE_VALUE;
 }
 
 bool FileSwap::Commit()
 {
-    if (!file_) return false;
-    if (inPlace_) {
-        // What the old bytes had beyond the new ones goes.
-        if (!SetEndOfFile(file_.get()) || !FlushFileBuffers(file_.get())) return false;
-        placed_ = true;
-        file_.reset();
-        return true;
-    }
+    if (inPlace_) return journal_.Commit();
+    if (!next_) return false;
     // What the old file had is carried over where the file system takes it;
-    // a refusal costs the user nothing but that. The attributes go on
-    // through the handle: a leftover overwritten in place may still carry
-    // its own.
+    // a refusal costs the user nothing but that.
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = attributes_;
-    SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
+    SetFileInformationByHandle(next_.get(), FileBasicInfo, &basic, sizeof basic);
     // A list of the old file's own is set on the new one. Where the two
     // lists are alike, both come from the folder, and the new file keeps
     // what it was given.
     PSECURITY_DESCRIPTOR fresh = nullptr;
-    if (security_ && GetSecurityInfo(file_.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+    if (security_ && GetSecurityInfo(next_.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                      nullptr, nullptr, &fresh) == ERROR_SUCCESS) {
         const Unique<PSECURITY_DESCRIPTOR, ::LocalFree> freshOwner(fresh);
         const PSECURITY_DESCRIPTOR old = security_.get();
@@ -282,16 +300,22 @@ bool FileSwap::Commit()
             const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | (Protected(old)
                                                                                ? PROTECTED_DACL_SECURITY_INFORMATION
                                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
-            SetSecurityInfo(file_.get(), SE_FILE_OBJECT, what, nullptr, nullptr, AccessList(old), nullptr);
+            SetSecurityInfo(next_.get(), SE_FILE_OBJECT, what, nullptr, nullptr, AccessList(old), nullptr);
         }
     }
-    if (!FlushFileBuffers(file_.get())) return false;
+    if (!FlushFileBuffers(next_.get())) return false;
+    // The turn ends here: Windows renames over no file that is open.
+    file_.reset();
+    if (pending_) {
+        FILE_DISPOSITION_INFO keep{FALSE};
+        if (!SetFileInformationByHandle(next_.get(), FileDispositionInfo, &keep, sizeof keep)) return false;
+        pending_ = false;
+    }
 
-    // Renamed through the handle while this save still has its turn; the
-    // rename waits while someone reads the old file. (Wine's ReplaceFileW
-    // moves the old file away first, which leaves a moment without any
-    // file.) The name is given in the system's own form ("\\?\C:\x" as
-    // "\??\C:\x"), which needs no conversion.
+    // Renamed through the handle; the rename waits while someone reads the
+    // old file. (Wine's ReplaceFileW moves the old file away first, which
+    // leaves a moment without any file.) The name is given in the system's
+    // own form ("\\?\C:\x" as "\??\C:\x"), which needs no conversion.
     std::wstring name = rules::LongPathForm(target_);
     if (name.rfind(L"\\\\?\\", 0) == 0) name[1] = L'?';
     const std::size_t nameBytes = name.size() * sizeof(wchar_t);
@@ -303,12 +327,11 @@ bool FileSwap::Commit()
     std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));  // with its terminating NUL
     const bool renamed = Retried(
         [&] {
-            return SetFileInformationByHandle(file_.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size()));
+            return SetFileInformationByHandle(next_.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size()));
         },
         {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION});
     if (!renamed) return false;
-    placed_ = true;
-    file_.reset();
+    next_.reset();
     return true;
 }
 

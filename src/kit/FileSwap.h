@@ -1,23 +1,29 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
+#include "kit/FileJournal.h"
 #include "kit/Handle.h"
 
 namespace kit {
 
-// Puts new bytes in place of a file in one step, keeping what the file had:
-// the new bytes go to a file beside it, which takes the old one's attributes
-// and access list (as far as the file system lets it: the data count, these
-// do not) and is then renamed over it. Where the path is a link, the file it
-// leads to is replaced and the link stays; a link whose file does not exist
-// yet gets it. A file with more than one name would lose its other names to a
-// rename: it is written in place, under the same lock and with the same
-// flush, and is not whole while that runs. Saves of several processes take
-// turns, each waiting about two seconds at most. The steps report failure
-// with false (or an invalid handle) and leave the old file as it was; a new
-// file that was not put in place is deleted.
+// Puts new content in place of a file, so that the file is at every moment
+// the old one or the new one, whole. Saves of several processes take turns
+// on the file itself, each for the whole of its read, build and write, and
+// waiting about two seconds at most for its turn.
+//
+// The new content goes to a new file beside the old one, made under a name
+// no file has yet, which takes the old one's attributes and access list (as
+// far as the file system lets it: the data count, these do not) and is then
+// renamed over it; until then the system deletes it should the program end.
+// Where the path is a link, the file it leads to is replaced and the link
+// stays; a link whose file does not exist yet gets it. A file with more than
+// one name, which a rename would part from its other names, and one whose
+// folder takes no new files are written in place through a journal (see
+// FileJournal.h). The steps report failure with false (or an invalid handle)
+// and leave the old file as it was.
 class FileSwap {
 public:
     // path: the file to replace, a full path of any length; it need not exist yet.
@@ -26,29 +32,39 @@ public:
     FileSwap(const FileSwap&) = delete;
     FileSwap& operator=(const FileSwap&) = delete;
 
-    // Makes the new file (empty) and returns it for writing; for a file
-    // written in place, the file itself, to be written from its start.
-    HANDLE Create();
-    // Flushes the new file to disk and moves it into the old one's place.
+    // Opens the file (made empty where there is none), waits for this save's
+    // turn on it, finishes what an ended save left in it, and returns it for
+    // reading from its start.
+    HANDLE Open();
+    // Where the new content goes, written in order from the handle's
+    // pointer; growth: how many bytes longer than the old it can be.
+    HANDLE Create(std::uint64_t growth);
+    // Flushes the new content to disk and puts it in the old one's place.
     bool Commit();
 
 private:
-    bool Resolve();
-    HANDLE OpenInPlace();
+    bool MakeNewFile();
 
     std::wstring path_;    // as given
     std::wstring target_;  // the file the path leads to, links followed
-    std::wstring next_;    // the new file beside it
-    bool inPlace_ = false;  // the file has more names than this one
+    UniqueHandle file_;    // the old file, while this save has its turn on it
+    UniqueHandle next_;    // the new file beside it
+    bool pending_ = false;  // the new file goes when closed
+    bool inPlace_ = false;
+    Journal journal_;
+    DWORD links_ = 1;
+    std::uint64_t oldSize_ = 0;
     DWORD attributes_ = FILE_ATTRIBUTE_ARCHIVE;
-    Unique<PSECURITY_DESCRIPTOR, ::LocalFree> security_;  // the old file's access list; none for a new file
-    UniqueHandle file_;
-    bool placed_ = false;
+    Unique<PSECURITY_DESCRIPTOR, ::LocalFree> security_;  // the old file's access list
 };
 
 // Opens an existing file with CreateFileW, shared with everyone. A save in
 // another process holds the file for a moment while it moves its new one in:
 // then it tries again, for about two seconds.
 HANDLE OpenWhenFree(const std::wstring& path, DWORD access);
+
+// Finishes what a save ended early left in the file at path, once it is
+// this process's turn; for the settings' first read.
+void FinishEndedSave(const std::wstring& path);
 
 }  // namespace kit

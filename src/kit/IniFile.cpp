@@ -27,19 +27,16 @@ HANDLE Checked(HANDLE h)
     return h;
 }
 
-// The file's bytes, or none where there is no file yet.
-std::string ReadAll(const std::wstring& path, DWORD access)
+// The bytes of the file open as file, from its pointer on.
+std::string ReadAll(HANDLE file)
 {
-    const HANDLE h = OpenWhenFree(path, access);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return {};
-    const UniqueHandle file(Checked(h));
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) throw Failed{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) throw Failed{};
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     for (std::size_t at = 0; at < bytes.size();) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1u << 24));
-        if (!ReadFile(file.get(), bytes.data() + at, want, &got, nullptr)) throw Failed{};
+        if (!ReadFile(file, bytes.data() + at, want, &got, nullptr)) throw Failed{};
         if (got == 0) {  // shorter than it said: take what is there
             bytes.resize(at);
             break;
@@ -152,6 +149,10 @@ private:
 std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue) const
 {
     constexpr DWORD kBuffer = 2048;
+    if (!finished_) {
+        finished_ = true;
+        FinishEndedSave(path_);
+    }
     if (path_.size() <= rules::kPlainNameLimit) {
         wchar_t buffer[kBuffer];
         const DWORD n = GetPrivateProfileStringW(section, key, defaultValue, buffer, kBuffer, path_.c_str());
@@ -162,7 +163,8 @@ std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, con
     if (!text_) {
         text_.emplace();
         try {
-            const std::string bytes = ReadAll(rules::FileCallName(path_), GENERIC_READ);
+            const UniqueHandle file(Checked(OpenWhenFree(rules::FileCallName(path_), GENERIC_READ)));
+            const std::string bytes = ReadAll(file.get());
             const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
             *text_ = Text(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
         } catch (const Failed&) {
@@ -202,30 +204,25 @@ void IniFile::UpdateFile()
 {
     const std::vector<rules::ProfileWrite> writes = std::move(writes_);
     writes_.clear();
-    const std::wstring path = rules::FileCallName(path_);
     try {
-        std::wstring text;
-        rules::DetectedEncoding encoding{ProfileEncoding::Ansi, 0};
+        // Read, built and written in one turn on the file: a save of another
+        // process can neither slip in between nor be read half done.
+        FileSwap save(path_);
+        const std::string bytes = ReadAll(Checked(save.Open()));
+        const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
+        const std::wstring text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
         std::string oddByte;
-        {
-            // Asking for write access as the profile functions do: a file
-            // they could not write is reported before anything is done.
-            const std::string bytes = ReadAll(path, GENERIC_READ | GENERIC_WRITE);
-            encoding = rules::DetectProfileEncoding(bytes);
-            text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
-            if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
-        }
+        if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
         std::vector<rules::ProfileWrite> units;
         for (const rules::ProfileWrite& w : writes)
             units.push_back({Units(w.section, encoding.encoding), Units(w.key, encoding.encoding),
                              Units(w.value, encoding.encoding)});
 
         // The new file is made only once there is something to write into it.
-        FileSwap next(path_);
         std::optional<Encoder> encoder;
         const auto output = [&]() -> Encoder& {
             if (!encoder) {
-                encoder.emplace(Checked(next.Create()), encoding.encoding);
+                encoder.emplace(Checked(save.Create(2 * rules::ProfileGrowthLimit(units))), encoding.encoding);
                 encoder->Mark();
             }
             return *encoder;
@@ -233,7 +230,7 @@ void IniFile::UpdateFile()
         if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
             return;  // nothing differs: the file keeps its bytes
         if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
-        if (!next.Commit()) throw Failed{};
+        if (!save.Commit()) throw Failed{};
     } catch (const Failed&) {
         throw Exception(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));
     }

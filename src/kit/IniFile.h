@@ -29,7 +29,7 @@ public:
     void WriteBool(const wchar_t* section, const wchar_t* key, bool value);
 
     // Writes the noted values: reads the file, and where a value differs
-    // writes the new text to a file beside it and moves that into its place.
+    // puts the new text in its place (see FileSwap.h).
     // Raises "In <path> kann nicht geschrieben werden" when it cannot; the
     // file is then as it was.
     void UpdateFile();
@@ -37,6 +37,7 @@ public:
 private:
     std::wstring path_;
     mutable std::optional<std::wstring> text_;  // the file, once read here
+    mutable bool finished_ = false;              // what an ended save left is dealt with
     std::vector<rules::ProfileWrite> writes_;
 };
 

@@ -336,6 +336,15 @@ bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
     return true;
 }
 
+std::size_t ProfileGrowthLimit(std::span<const ProfileWrite> writes)
+{
+    // Each write adds at most a header and a key line, each with a line end
+    // of two units, and a last line without an end gets one.
+    std::size_t limit = 2;
+    for (const ProfileWrite& w : writes) limit += w.section.size() + w.key.size() + w.value.size() + 8;
+    return limit;
+}
+
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes)
 {
     std::wstring result;

@@ -49,6 +49,10 @@ struct ProfileWrite {
 bool WriteProfile(std::wstring_view text, std::span<const ProfileWrite> writes,
                   const std::function<void(std::wstring_view)>& out);
 
+// The most code units by which WriteProfile's text can be longer than the
+// text it was given, for these writes.
+std::size_t ProfileGrowthLimit(std::span<const ProfileWrite> writes);
+
 // The same, in one piece: nothing when no call changes anything.
 std::optional<std::wstring> WriteProfileText(std::wstring_view text, std::span<const ProfileWrite> writes);
 

@@ -38,9 +38,12 @@ std::wstring FileCallName(std::wstring_view path)
     return LongPathForm(path);
 }
 
-SaveNames SaveFileNames(std::wstring_view path)
+std::wstring NewFileName(std::wstring_view path, std::uint32_t tag)
 {
-    return {FileCallName(path), FileCallName(std::wstring(path) + L".tmp")};
+    std::wstring name(path);
+    name += L'.';
+    for (int shift = 28; shift >= 0; shift -= 4) name += L"0123456789abcdef"[tag >> shift & 0xF];
+    return FileCallName(name + L".tmp");
 }
 
 }  // namespace rules

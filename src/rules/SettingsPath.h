@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,14 +27,9 @@ inline constexpr std::size_t kPlainNameLimit = 259;
 // switch; a shorter one as it is.
 std::wstring FileCallName(std::wstring_view path);
 
-// The names a save of the settings file at path works with: the file itself,
-// and the new file beside it (its name + ".tmp"), each as FileCallName forms
-// it. The new file's name is the longer: it may need the long form where the
-// file's own does not.
-struct SaveNames {
-    std::wstring file;
-    std::wstring next;
-};
-SaveNames SaveFileNames(std::wstring_view path);
+// The name of a new file a save of the file at path writes first, beside it:
+// its name + "." + tag in 8 hex digits + ".tmp", as FileCallName forms it
+// (it may need the long form where the file's own name does not).
+std::wstring NewFileName(std::wstring_view path, std::uint32_t tag);
 
 }  // namespace rules

@@ -139,6 +139,7 @@ void CheckWrite(const std::wstring& text, const std::vector<rules::ProfileWrite>
     Check(together == oneByOne);
     if (!together) return;
     Check(!rules::WriteProfileText(*together, {&writes.back(), 1}));
+    Check(together->size() <= text.size() + rules::ProfileGrowthLimit(writes));
 
     const auto written = [&](const std::wstring& section, const std::wstring& key) {
         for (const auto& w : writes)

@@ -105,6 +105,10 @@ TEST(ProfileText, ChangesOnlyTheLinesOfTheKeysItWrites)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Shown(rules::WriteProfileText(c.before, c.writes)), Shown(c.after));
+        // A save in place keeps this much room for the new text.
+        if (c.after) {
+            EXPECT_LE(c.after->size(), c.before.size() + rules::ProfileGrowthLimit(c.writes));
+        }
     }
 }
 

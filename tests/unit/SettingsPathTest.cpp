@@ -74,8 +74,9 @@ TEST(SettingsPath, EveryNameOfTheSavePastTheLimitTakesTheLongForm)
             ASSERT_EQ(path.size(), length);
             SCOPED_TRACE(testing::Message() << "a settings path of " << length << " characters under "
                                             << testing::PrintToString(r.root));
-            const rules::SaveNames names = rules::SaveFileNames(path);
-            for (const auto& [name, plain] : {std::pair{names.file, path}, std::pair{names.next, path + L".tmp"}}) {
+            const std::wstring next = path + L".0000a17f.tmp";
+            for (const auto& [name, plain] :
+                 {std::pair{rules::FileCallName(path), path}, std::pair{rules::NewFileName(path, 0xa17f), next}}) {
                 if (plain.size() <= 259) {
                     EXPECT_EQ(name, plain) << "a name within the limit changed";
                 } else {
@@ -85,12 +86,12 @@ TEST(SettingsPath, EveryNameOfTheSavePastTheLimitTakesTheLongForm)
             }
         }
     }
-    // An exe path of 256 to 259 characters: the file's own name is plain, the
-    // new file's is not.
-    const std::wstring edge = L"C:\\" + std::wstring(256 - 3 - ini.size() - 1, L'y') + L"\\" + ini;
-    ASSERT_EQ(edge.size(), 256u);
-    EXPECT_EQ(rules::SaveFileNames(edge).file, edge);
-    EXPECT_EQ(rules::SaveFileNames(edge).next, L"\\\\?\\" + edge + L".tmp");
+    // A settings path of 250 characters: its own name is plain, the new
+    // file's (13 longer) is not.
+    const std::wstring edge = L"C:\\" + std::wstring(250 - 3 - ini.size() - 1, L'y') + L"\\" + ini;
+    ASSERT_EQ(edge.size(), 250u);
+    EXPECT_EQ(rules::FileCallName(edge), edge);
+    EXPECT_EQ(rules::NewFileName(edge, 0xFEDCBA98), L"\\\\?\\" + edge + L".fedcba98.tmp");
     EXPECT_EQ(rules::FileCallName(L"\\\\?\\C:\\x.ini"), L"\\\\?\\C:\\x.ini");
 }
 

@@ -492,7 +492,6 @@ TEST(ProfileWrite, ASaveThatCannotBeFinishedLeavesTheFileAsItWasAndNamesIt)
 {
     const std::wstring folder = drive::FreshFolder(L"ProfileWriteFailure");
     const std::wstring ini = folder + L"Ombrilune.ini";
-    const std::wstring next = ini + L".tmp";
     const std::string before = "; other tool\r\n\r\n[Window]\r\nLeft = 60\r\n";
     HANDLE held = INVALID_HANDLE_VALUE;
     const struct {
@@ -502,12 +501,6 @@ TEST(ProfileWrite, ASaveThatCannotBeFinishedLeavesTheFileAsItWasAndNamesIt)
     } cases[] = {
         {"the settings file is a folder", [&] { CreateDirectoryW(ini.c_str(), nullptr); },
          [&] { RemoveDirectoryW(ini.c_str()); }, std::nullopt},
-        {"the new file's name is taken by a folder",
-         [&] {
-             drive::WriteFileText(ini, before);
-             CreateDirectoryW(next.c_str(), nullptr);
-         },
-         [&] { RemoveDirectoryW(next.c_str()); }, before},
         {"another program holds the file and shares it with no one",
          [&] {
              drive::WriteFileText(ini, before);
@@ -530,7 +523,10 @@ TEST(ProfileWrite, ASaveThatCannotBeFinishedLeavesTheFileAsItWasAndNamesIt)
         EXPECT_EQ(message, L"In " + ini + L" kann nicht geschrieben werden");
         c.unblock();
         EXPECT_EQ(Escaped(ReadBytes(ini)), Escaped(c.left)) << "the old file was touched";
-        EXPECT_FALSE(drive::FileExists(next)) << "the new file was left beside it";
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((ini + L".*.tmp").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a new file was left beside it: " << ::testing::PrintToString(std::wstring(found.cFileName));
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
         DeleteFileW(ini.c_str());
     }
 }
