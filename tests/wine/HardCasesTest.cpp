@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -172,6 +173,20 @@ FILETIME LastWrite(const std::wstring& path)
     return data.ftLastWriteTime;
 }
 
+// Waits until a save begins to change the file or its folder: a write to
+// the file, or a name that was not beside it.
+bool WaitForChange(const std::wstring& file, const FILETIME& written, const std::set<std::wstring>& names)
+{
+    const std::wstring folder = file.substr(0, file.rfind(L'\\') + 1);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        const FILETIME now = LastWrite(file);
+        if (CompareFileTime(&written, &now) != 0 || FolderNames(folder) != names) return true;
+        Sleep(0);
+    }
+    return false;
+}
+
 // Starts the program on the settings, opens its window from the tray and
 // moves it, so that putting it away has new values to save.
 HWND OpenAndMove(Program& program)
@@ -194,9 +209,11 @@ HWND OpenAndMove(Program& program)
 TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
 {
     const std::string others = ThreeMegabytesOfOthers();
-    // Of other lengths: a new file cut short, or an old one's end left behind, shows.
-    const std::string before = others + OwnSections(600, 700, 430, 240);
-    const std::string after = others + OwnSections(80, 90, 450, 260);
+    // The program's sections first and of other lengths: every byte after
+    // them moves, so a file written only part of the way differs anywhere,
+    // and one cut short or with the old one's end left behind shows.
+    const std::string before = OwnSections(600, 700, 430, 240) + others;
+    const std::string after = OwnSections(80, 90, 450, 260) + others;
     const char* asked = std::getenv("OMBRILUNE_KILL_ROUNDS");
     const int rounds = std::max(2, asked ? std::atoi(asked) : 12);
 
@@ -210,7 +227,11 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         const std::wstring program = InstallProgram(caseFolder);
         const std::wstring ini = caseFolder + L"Ombrilune.ini";
         const std::wstring other = c.secondName ? caseFolder + c.secondName : L"";
+        std::set<std::wstring> names;  // in the folder before a save
+        // The old file; what an earlier round left beside it, counted there, goes.
         const auto prepare = [&] {
+            for (const auto& name : FolderNames(caseFolder))
+                if (!names.empty() && !names.count(name)) DeleteFileW((caseFolder + name).c_str());
             if (!other.empty()) DeleteFileW(other.c_str());
             WriteFileText(ini, before);
             if (!other.empty()) {
@@ -218,42 +239,42 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
             }
         };
 
-        // How long a whole put-away takes here, to spread the ends over it.
+        // How long a save writes here, from its first change on, to spread
+        // the ends over it.
         prepare();
         if (::testing::Test::HasFatalFailure()) return;
-        const std::set<std::wstring> names = FolderNames(caseFolder);
-        double saveMs = 0;
+        names = FolderNames(caseFolder);
+        double writeMs = 0;
         {
             Program p(program, L"a");
             const HWND window = OpenAndMove(p);
+            const FILETIME written = LastWrite(ini);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(WaitForChange(ini, written, names)) << "the put-away did not save";
             const auto start = std::chrono::steady_clock::now();
-            DWORD_PTR result = 0;
-            ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result));
-            saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            p.Sync();
+            writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
         }
 
         int old = 0, renewed = 0, broken = 0, split = 0, strays = 0;
-        std::string firstBroken;
+        std::string firstBroken, firstStray;
+        const int spread = (rounds + 1) / 2;
         for (int round = 0; round < rounds; ++round) {
-            const auto delay = std::chrono::duration<double, std::milli>(saveMs * 1.2 * round / (rounds - 1));
+            // Every other round ends it right as it begins to change the file
+            // or its folder, the others spread over its writing and past it.
+            const double delayMs = round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
+            const std::string how = "round " + std::to_string(round) + ", ended " + std::to_string(std::lround(delayMs)) +
+                                    " ms into a save that writes for " + std::to_string(std::lround(writeMs)) + " ms";
             prepare();
             if (::testing::Test::HasFatalFailure()) return;
             {
                 Program p(program, L"a");
                 const HWND window = OpenAndMove(p);
                 const FILETIME written = LastWrite(ini);
-                const auto changing = [&] {
-                    const FILETIME now = LastWrite(ini);
-                    return CompareFileTime(&written, &now) != 0 || FolderNames(caseFolder) != names;
-                };
                 PostMessageW(window, WM_CLOSE, 0, 0);
-                // Every other round ends it right as the file or its folder begins to change.
-                if (round % 2) {
-                    const auto end = std::chrono::steady_clock::now() + 10s;
-                    while (!changing() && std::chrono::steady_clock::now() < end) Sleep(0);
-                } else
-                    std::this_thread::sleep_for(delay);
+                WaitForChange(ini, written, names);
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
                 p.Kill();
             }
             // The next start finishes what the ended save left.
@@ -270,19 +291,22 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
             renewed += isNew;
             if (!isOld && !isNew) {
                 ++broken;
-                if (firstBroken.empty())
-                    firstBroken = "ended " + std::to_string(delay.count()) + " ms into a " + std::to_string(saveMs) +
-                                  " ms put-away: " + std::to_string(text.size()) + " bytes";
+                if (firstBroken.empty()) firstBroken = how + ": " + std::to_string(text.size()) + " bytes";
             }
             if (!other.empty() && ReadFileText(other) != text) ++split;
-            strays += FolderNames(caseFolder) != names;
+            if (const std::set<std::wstring> now = FolderNames(caseFolder); now != names) {
+                ++strays;
+                for (const auto& name : now)
+                    if (firstStray.empty() && !names.count(name)) firstStray = how + ": \"" + Narrow(name) + "\"";
+            }
         }
-        std::printf("%s: of %d put-aways ended early, %d left the old file, %d the new one, %d neither\n", c.name,
-                    rounds, old, renewed, broken);
+        std::printf("%s: of %d put-aways ended early, %d left the old file, %d the new one, %d neither;"
+                    " %d left a name beside it\n",
+                    c.name, rounds, old, renewed, broken, strays);
         EXPECT_EQ(broken, 0) << "the settings file was neither the old nor the new one, first " << firstBroken
                              << " (old " << before.size() << ", new " << after.size() << ")";
         EXPECT_EQ(split, 0) << "the second name read otherwise than the first";
-        EXPECT_EQ(strays, 0) << "rounds after which the folder held other names than before";
+        EXPECT_EQ(strays, 0) << "rounds that left a name in the folder, first " << firstStray;
     }
 }
 
