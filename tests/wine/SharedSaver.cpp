@@ -3,7 +3,9 @@
 // moment as the other user (TwoSessions.sh starts both, in two sessions).
 //   shared_saver FOLDER SIDE ROUNDS
 // After each put-away there must be no error box, and the settings file must
-// hold the five values of one of the two saves, whole. Exit code 0 when so.
+// be one of the two saves, whole, other tools' sections included, under both
+// its names. Exit code 0 when so.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,9 +28,10 @@ Place PlaceOf(int side, int round)
                      : Place{300 + round, 310 + round, 500 + round, 260 + round};
 }
 
-std::wstring Text(const Place& p)
+// The file with the place saved: other tools' sections, then the program's own.
+std::wstring Text(const std::wstring& others, const Place& p)
 {
-    return Wide(OwnSections(p.left, p.top, p.width, p.height));
+    return others + Wide(OwnSections(p.left, p.top, p.width, p.height));
 }
 
 std::wstring Mark(const std::wstring& folder, int side, int round)
@@ -54,6 +57,10 @@ int wmain(int argc, wchar_t** argv)
     const int side = std::wcstol(argv[2], nullptr, 10), other = 3 - side;
     const int rounds = std::wcstol(argv[3], nullptr, 10);
     const std::wstring ini = folder + L"Ombrilune.ini";
+    // Read before any save: the other tools' sections stay as they are.
+    const std::wstring first = ReadFileText(ini), own = Wide(OwnSections(60, 70, 430, 240));
+    if (!first.ends_with(own)) return Fail("the settings file is not as prepared", 0);
+    const std::wstring others = first.substr(0, first.size() - own.size());
 
     Program program(folder + L"Ombrilune.exe", L"a");
     if (!program.Window(60s)) return Fail("the program did not start", 0);
@@ -69,6 +76,9 @@ int wmain(int argc, wchar_t** argv)
         WriteFileText(Mark(folder, side, round), "");
         if (!WaitUntil([&] { return FileExists(Mark(folder, other, round)); }, 60s))
             return Fail("the other side did not come", round);
+        // Up to 60 ms apart, a different way each round: one save begins
+        // while the other reads, builds or writes.
+        Sleep(static_cast<DWORD>((round * 37 + side * 23) % 61));
         PostMessageW(window, WM_CLOSE, 0, 0);
         if (!WaitUntil([&] { return !IsWindowVisible(window); }, 30s)) return Fail("the window stayed", round);
         program.Sync();
@@ -81,9 +91,12 @@ int wmain(int argc, wchar_t** argv)
             return Fail("the other side did not save", round);
         const std::wstring text = ReadFileText(ini);
         if (ReadFileText(folder + L"Zweiter Name.ini") != text) return Fail("the second name reads otherwise", round);
-        if (text == Text(p)) ++mine;
-        else if (text == Text(PlaceOf(other, round))) ++theirs;
-        else return Fail("the settings file is neither save whole:", round, text);
+        if (text == Text(others, p)) ++mine;
+        else if (text == Text(others, PlaceOf(other, round))) ++theirs;
+        else
+            return Fail("the settings file is neither save whole:", round,
+                        std::to_wstring(text.size()) + L" bytes, ending \"" +
+                            text.substr(text.size() - std::min<std::size_t>(text.size(), 200)) + L"\"");
         // Both have looked before either goes on.
         WriteFileText(Mark(folder, side, round) + L".seen", "");
         if (!WaitUntil([&] { return FileExists(Mark(folder, other, round) + L".seen"); }, 60s))
