@@ -223,7 +223,8 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
     } cases[] = {{"a file with a second name", L"Zweiter Name \u00D6.ini"}, {"a file of its own", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring caseFolder = FreshFolder(std::wstring(L"Ended ") + (c.secondName ? L"two names" : L"one name"));
+        const std::wstring caseFolder =
+            FreshFolder(std::wstring(L"Ended ") + (c.secondName ? L"two names" : L"one name"));
         const std::wstring program = InstallProgram(caseFolder);
         const std::wstring ini = caseFolder + L"Ombrilune.ini";
         const std::wstring other = c.secondName ? caseFolder + c.secondName : L"";
@@ -264,8 +265,9 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
             // Every other round ends it right as it begins to change the file
             // or its folder, the others spread over its writing and past it.
             const double delayMs = round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
-            const std::string how = "round " + std::to_string(round) + ", ended " + std::to_string(std::lround(delayMs)) +
-                                    " ms into a save that writes for " + std::to_string(std::lround(writeMs)) + " ms";
+            const std::string how = "round " + std::to_string(round) + ", ended " +
+                                    std::to_string(std::lround(delayMs)) + " ms into a save that writes for " +
+                                    std::to_string(std::lround(writeMs)) + " ms";
             prepare();
             if (::testing::Test::HasFatalFailure()) return;
             {

@@ -3,7 +3,7 @@
 // Linux side can make such folders (refusing-folders.sh, as root); it names
 // them in environment variables, each with two case folders.
 #include <algorithm>
-#include <optional>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +11,6 @@
 #include "ProgramFixture.h"
 
 using namespace drive;
-
-class RefusingFolderTest : public ProgramTest {};
 
 namespace {
 
@@ -22,15 +20,6 @@ const struct Case {
     const wchar_t* secondName;  // of the settings file, or none
 } kCases[] = {{"a file of its own", L"Ein Name\\", nullptr},
               {"a file with a second name", L"Zwei Namen\\", L"Zweiter Name \u00D6.ini"}};
-
-// Why the folders the variable names are not there, or nothing.
-std::optional<std::string> NotPrepared(const wchar_t* variable, const std::wstring& value)
-{
-    if (value.empty())
-        return "no folders in " + Narrow(variable) + ": the test runs through tests/wine/refusing-folders.sh";
-    if (value.starts_with(L"refused: ")) return "its folders cannot be made here, " + Narrow(value);
-    return std::nullopt;
-}
 
 // A case folder as it was prepared: the program, its settings file under
 // each of its names, other tools' sections and then the program's own.
@@ -65,18 +54,37 @@ void ExpectEveryNameReads(const Settings& s, const std::wstring& text, const cha
 
 }  // namespace
 
+class RefusingFolderTest : public ProgramTest {
+protected:
+    // Runs the check on each case folder under the folder the variable
+    // names; skips the test, saying why, where that was not made.
+    void ForEachCase(const wchar_t* variable, const std::function<void(const Settings&)>& check)
+    {
+        const std::wstring base = EnvironmentText(variable), refused = L"refused: ";
+        if (base.empty())
+            GTEST_SKIP() << "no folders in " << Narrow(variable)
+                         << ": the test runs through tests/wine/refusing-folders.sh";
+        if (base.starts_with(refused))
+            GTEST_SKIP() << "its folders cannot be made here: " << Narrow(base.substr(refused.size()));
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            const Settings s(base, c);
+            if (s.others.empty()) {
+                ADD_FAILURE() << "the settings file was not prepared as this test knows it";
+                continue;
+            }
+            check(s);
+        }
+    }
+};
+
 // The user is told the save failed only when it did, and then the old file
 // is there, whole, under every name. The new values are longer than the old
 // ones and the file's last block is full: they need room the disk lacks.
 // Once there is room again, the next put-away saves.
 TEST_F(RefusingFolderTest, OnAFullDiskAPutAwayReportsTheErrorAndTheOldFileStaysWhole)
 {
-    const std::wstring base = EnvironmentText(L"OMBRILUNE_FULL_DISK");
-    if (const auto why = NotPrepared(L"OMBRILUNE_FULL_DISK", base)) GTEST_SKIP() << *why;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const Settings s(base, c);
-        ASSERT_FALSE(s.others.empty()) << "the settings file was not prepared as this test knows it";
+    ForEachCase(L"OMBRILUNE_FULL_DISK", [](const Settings& s) {
         const std::wstring before = ReadFileText(s.ini);
         std::set<std::wstring> names = FolderNames(s.folder);
         const std::wstring filler = L"Fuellung.bin";
@@ -96,7 +104,7 @@ TEST_F(RefusingFolderTest, OnAFullDiskAPutAwayReportsTheErrorAndTheOldFileStaysW
         EXPECT_EQ(FolderNames(s.folder), names);
         DWORD code = 99;
         EXPECT_TRUE(p.Quit(code));
-    }
+    });
 }
 
 // An administrator's set-up: the user may write the settings file but
@@ -104,12 +112,7 @@ TEST_F(RefusingFolderTest, OnAFullDiskAPutAwayReportsTheErrorAndTheOldFileStaysW
 // written where it is, keeping what it had.
 TEST_F(RefusingFolderTest, InAFolderThatTakesNoNewFileAPutAwayWritesTheFileWhereItIs)
 {
-    const std::wstring base = EnvironmentText(L"OMBRILUNE_LOCKED_FOLDER");
-    if (const auto why = NotPrepared(L"OMBRILUNE_LOCKED_FOLDER", base)) GTEST_SKIP() << *why;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const Settings s(base, c);
-        ASSERT_FALSE(s.others.empty()) << "the settings file was not prepared as this test knows it";
+    ForEachCase(L"OMBRILUNE_LOCKED_FOLDER", [](const Settings& s) {
         ASSERT_TRUE(SetFileAttributesW(s.ini.c_str(), FILE_ATTRIBUTE_HIDDEN)) << GetLastError();
         const DWORD attributes = GetFileAttributesW(s.ini.c_str());
         const std::set<std::wstring> names = FolderNames(s.folder);
@@ -122,5 +125,5 @@ TEST_F(RefusingFolderTest, InAFolderThatTakesNoNewFileAPutAwayWritesTheFileWhere
         EXPECT_EQ(FolderNames(s.folder), names) << "the folder changed";
         DWORD code = 99;
         EXPECT_TRUE(p.Quit(code));
-    }
+    });
 }

@@ -34,7 +34,8 @@ cp "$bin/${OMBRILUNE_PROGRAM:-Ombrilune.exe}" "$shared/Ombrilune.exe"
 # Other tools' sections of about 2 MB, then the program's own: a save that
 # reads a file half written by the other, or writes into it, shows.
 {
-    awk 'BEGIN { for (i = 0; i < 40000; i++) printf "[Tool%d]\r\nPath=C:\\Tools\\%d\\tool.exe\r\nColour=12632256\r\n", i, i }'
+    awk 'BEGIN { for (i = 0; i < 40000; i++)
+                     printf "[Tool%d]\r\nPath=C:\\Tools\\%d\\tool.exe\r\nColour=12632256\r\n", i, i }'
     printf '[Window]\r\nLeft=60\r\nTop=70\r\nWidth=430\r\nHeight=240\r\n[Start]\r\nWindowstart=0\r\n'
 } >"$shared/Ombrilune.ini"
 # A second name: no rename can replace such a file, each save writes it in place.
