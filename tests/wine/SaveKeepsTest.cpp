@@ -118,12 +118,12 @@ struct Files {
 
 constexpr char kVictimText[] = "Liebe Grete,\r\nbis Montag.\r\n";
 
-// Another user's file in a folder beside the settings.
-std::wstring PlantVictim(Files& f)
+// Another user's file, in the folder above the settings' own: Wine can
+// neither see nor delete a link whose file is gone, and such a link left
+// beside the settings would keep the next run from clearing their folder.
+std::wstring PlantVictim(Files& f, const std::wstring& name)
 {
-    const std::wstring elsewhere = f.folder + L"Anderer Ordner \u00DC\\";
-    CreateDirectoryW(elsewhere.c_str(), nullptr);
-    f.victim = elsewhere + L"Brief.txt";
+    f.victim = f.folder.substr(0, f.folder.rfind(L'\\', f.folder.size() - 2) + 1) + name;
     WriteFileText(f.victim, kVictimText);
     return f.victim;
 }
@@ -192,13 +192,14 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
          FILE_ATTRIBUTE_ARCHIVE},
         {"a symbolic link to another file as the leftover",
          [](Files& f) {
-             PlantVictim(f);
-             MakeUnixLink(f.folder, L"Anderer Ordner \u00DC/Brief.txt", L"Ombrilune.ini.tmp");
+             PlantVictim(f, L"Brief f\u00FCr Grete.txt");
+             MakeUnixLink(f.folder, L"../Brief f\u00FCr Grete.txt", L"Ombrilune.ini.tmp");
          },
          FILE_ATTRIBUTE_ARCHIVE},
         {"a second name of another file as the leftover",
          [](Files& f) {
-             ASSERT_TRUE(CreateHardLinkW(f.Leftover().c_str(), PlantVictim(f).c_str(), nullptr)) << GetLastError();
+             const std::wstring victim = PlantVictim(f, L"Brief f\u00FCr Otto.txt");
+             ASSERT_TRUE(CreateHardLinkW(f.Leftover().c_str(), victim.c_str(), nullptr)) << GetLastError();
          },
          FILE_ATTRIBUTE_ARCHIVE},
         {"a folder as the leftover", [](Files& f) { ASSERT_TRUE(CreateDirectoryW(f.Leftover().c_str(), nullptr)); },
