@@ -4,7 +4,7 @@
 # - OMBRILUNE_FULL_DISK: a file system with no room left, a small tmpfs
 #   filled up by the file Fuellung.bin;
 # - OMBRILUNE_LOCKED_FOLDER: a folder that refuses new files while its
-#   files may be written (chattr +i).
+#   files may be written (chattr +i, or mounts where that is refused).
 # Each holds two case folders, "Ein Name" (a settings file of its own) and
 # "Zwei Namen" (one with the second name "Zweiter Name Ö.ini"), each with a
 # copy of the program and a settings file of other tools' sections and the
@@ -22,10 +22,13 @@ locked="$bin/Gesperrter Ordner Ö"
 cases=("Ein Name" "Zwei Namen")
 
 undo() {
-    local c
+    local c f
     for c in "${cases[@]}"; do
-        [ -d "$locked/$c" ] && chattr -i "$locked/$c" 2>/dev/null
-        mountpoint -q "$full/$c" && { umount "$full/$c" || umount -l "$full/$c"; }
+        chattr -i "$locked/$c" 2>/dev/null
+        # A folder's files before the folder.
+        for f in "$locked/$c"/* "$locked/$c" "$full/$c"; do
+            mountpoint -q "$f" 2>/dev/null && { umount "$f" || umount -l "$f"; }
+        done
     done
     rm -rf "$full" "$locked"
 }
@@ -77,15 +80,28 @@ prepare_full() {
     windows "$full"
 }
 
+# Locks the folder $1: no new file in it, its files writable. chattr +i needs
+# root outside any user namespace (the emulated 32-bit route runs in one);
+# there the folder is mounted read-only over itself instead, each of its
+# files writable over itself.
+lock() {
+    local f why
+    why=$(chattr +i "$1" 2>&1) && return
+    echo "chattr +i: $why"
+    mount --bind "$1" "$1" || return
+    for f in "$1"/*; do mount --bind "$f" "$f" || return; done
+    mount -o remount,bind,ro "$1"
+}
+
 prepare_locked() {
     local c dir why
     for c in "${cases[@]}"; do
         dir="$locked/$c"
         mkdir -p "$dir"
         put "$dir" || { echo "refused: the case folder $dir could not be filled"; return; }
-        why=$(chattr +i "$dir" 2>&1) || { echo "refused: chattr +i: $why"; return; }
+        why=$(lock "$dir" 2>&1) || { echo "refused: ${why//$'\n'/; }"; return; }
         if : 2>/dev/null >"$dir/probe"; then
-            echo "refused: chattr +i left $dir open to new files"
+            echo "refused: locking left $dir open to new files"
             return
         fi
     done
