@@ -105,9 +105,11 @@ bool FinishEndedSave(HANDLE file)
     if (!GetFileSizeEx(file, &size)) return false;
     const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
     if (fileSize < rules::kJournalAlign + rules::kJournalHeaderBytes) return true;
+    // A journal's content is never longer than the part before its header,
+    // so the header lies in the file's second half: the first is not read.
     char bytes[rules::kJournalHeaderBytes];
     for (std::uint64_t at = (fileSize - rules::kJournalHeaderBytes) / rules::kJournalAlign * rules::kJournalAlign;
-         at >= rules::kJournalAlign; at -= rules::kJournalAlign) {
+         at >= rules::kJournalAlign && 2 * at + rules::kJournalHeaderBytes >= fileSize; at -= rules::kJournalAlign) {
         if (!ReadAt(file, at, bytes, sizeof bytes)) return false;
         const auto header = rules::DecodeJournalHeader({bytes, sizeof bytes}, at, fileSize);
         if (!header) continue;

@@ -150,17 +150,13 @@ HANDLE OpenWhenFree(const std::wstring& path, DWORD access)
 
 namespace {
 
-// Waits for the save turn on the file open as file.
-bool TakeTurn(HANDLE file)
+// Takes the save turn on the file open as file, where no one has it.
+bool TryTurn(HANDLE file)
 {
-    return Retried(
-        [&] {
-            OVERLAPPED turn = Turn();
-            if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) return true;
-            SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
-            return false;
-        },
-        {ERROR_SHARING_VIOLATION});
+    OVERLAPPED turn = Turn();
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) return true;
+    SetLastError(ERROR_SHARING_VIOLATION);  // another save's turn: try again
+    return false;
 }
 
 }  // namespace
@@ -172,7 +168,8 @@ void FinishEndedSave(const std::wstring& path)
     const UniqueHandle file(h);
     LARGE_INTEGER size{};
     // Only a file past a page can hold a journal: the common one is let be at once.
-    if (GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign) && TakeTurn(h))
+    if (GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign) &&
+        Retried([&] { return TryTurn(h); }, {ERROR_SHARING_VIOLATION}))
         FinishEndedSave(h);
 }
 
@@ -217,7 +214,7 @@ HANDLE FileSwap::Open()
     const std::wstring targetName = rules::FileCallName(target_);
     const auto take = [&] {
         if (!file_ && !open(targetName, OPEN_EXISTING)) return false;
-        if (!TakeTurn(file_.get())) return false;
+        if (!TryTurn(file_.get())) return false;
         if (Names(targetName, file_.get())) return true;
         file_.reset();
         SetLastError(ERROR_SHARING_VIOLATION);
@@ -227,14 +224,10 @@ HANDLE FileSwap::Open()
 
     // What the old file has is carried over as far as it can be read.
     FILE_STANDARD_INFO standard{};
-    if (GetFileInformationByHandleEx(file_.get(), FileStandardInfo, &standard, sizeof standard)) {
-        links_ = standard.NumberOfLinks;
-        oldSize_ = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
-    } else if (LARGE_INTEGER size{}; GetFileSizeEx(file_.get(), &size)) {
-        oldSize_ = static_cast<std::uint64_t>(size.QuadPart);
-    } else {
+    if (!GetFileInformationByHandleEx(file_.get(), FileStandardInfo, &standard, sizeof standard))
         return INVALID_HANDLE_VALUE;
-    }
+    links_ = standard.NumberOfLinks;
+    oldSize_ = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     FILE_BASIC_INFO info{};
     if (GetFileInformationByHandleEx(file_.get(), FileBasicInfo, &info, sizeof info))
         attributes_ = (info.FileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
