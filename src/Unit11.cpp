@@ -13,9 +13,11 @@ TForm11* Form11 = nullptr;
 
 namespace {
 
+// Empty when the system cannot tell where the exe is.
 std::wstring SettingsFile()
 {
-    return rules::SettingsFilePath(kit::ExePath());
+    const std::wstring exe = kit::ExePath();
+    return exe.empty() ? exe : rules::SettingsFilePath(exe);
 }
 
 rules::CivilDate DayOf(const SYSTEMTIME& date)
@@ -38,7 +40,7 @@ void TForm11::FormCreate()
     // move rather than four (each would lay the calendar out anew).
     // The defaults are design measures: at another DPI they are scaled.
     const rules::Rect defaults = rules::FirstStartBounds(kit::Screen::Width(), kit::Screen::Height(), Dpi());
-    const kit::IniFile ini(SettingsFile());
+    const kit::IniFile ini(SettingsFile());  // without a path: the defaults
     const int left = ini.ReadInteger(L"Window", L"Left", defaults.left);
     const int top = ini.ReadInteger(L"Window", L"Top", defaults.top);
     const int width = ini.ReadInteger(L"Window", L"Width", defaults.Width());
@@ -55,16 +57,17 @@ void TForm11::FormCloseQuery(bool& CanClose)
     PutIntoTray();
 }
 
-void TForm11::FormClose(kit::CloseAction&)
+kit::Status TForm11::FormClose(kit::CloseAction&)
 {
     // "Beenden" must end the program even where the settings cannot be
     // written: the error is shown, and the close goes on.
-    kit::Guarded([this] { SaveWindowSettings(); });
+    kit::App.Report(SaveWindowSettings());
+    return {};
 }
 
-void TForm11::FormHide()
+kit::Status TForm11::FormHide()
 {
-    SaveWindowSettings();
+    return SaveWindowSettings();
 }
 
 void TForm11::FormKeyUp(WORD& Key, kit::ShiftState)
@@ -89,11 +92,12 @@ void TForm11::TrayIcon1DblClick()
     kit::App.BringToFront();
 }
 
-void TForm11::MitWindowsstarten1Click()
+kit::Status TForm11::MitWindowsstarten1Click()
 {
     // The check mark has flipped already: it is the state the user chose.
-    SetAutostart(kit::ExePath(), L"Ombrilune", MitWindowsstarten1.Checked());
-    SaveWindowSettings();
+    // A failed registry write keeps the old check mark in the settings file.
+    if (kit::Status s = SetAutostart(kit::ExePath(), L"Ombrilune", MitWindowsstarten1.Checked()); !s) return s;
+    return SaveWindowSettings();
 }
 
 void TForm11::Beenden1Click()
@@ -117,28 +121,30 @@ void TForm11::PutIntoTray()
     TrayIcon1.ShowBalloonHint();
 }
 
-void TForm11::SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable)
+kit::Status TForm11::SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable)
 {
+    if (Path.empty()) return kit::Status::Failed(kit::ExePathUnknown);
     kit::Registry reg;
     reg.RootKey = HKEY_CURRENT_USER;
     // Windows' own list: we never create it, and where it is missing we stay out.
-    if (!reg.OpenKey(L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", false)) return;
-    if (Enable)
-        reg.WriteString(Name, rules::TrayStartCommand(Path));  // "path" a: started into the tray
-    else
-        reg.DeleteValue(Name);  // no value there is fine too
+    if (!reg.OpenKey(L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", false)) return {};
+    if (Enable) return reg.WriteString(Name, rules::TrayStartCommand(Path));  // "path" a: started into the tray
+    reg.DeleteValue(Name);  // no value there is fine too
+    return {};
 }
 
-void TForm11::SaveWindowSettings()
+kit::Status TForm11::SaveWindowSettings()
 {
+    const std::wstring path = SettingsFile();
+    if (path.empty()) return kit::Status::Failed(kit::ExePathUnknown);
     // Normal bounds: while minimized the restored ones, while hidden the last ones.
     const RECT bounds = Bounds();
-    kit::IniFile ini(SettingsFile());
+    kit::IniFile ini(path);
     ini.WriteInteger(L"Window", L"Left", bounds.left);
     ini.WriteInteger(L"Window", L"Top", bounds.top);
     ini.WriteInteger(L"Window", L"Width", bounds.right - bounds.left);
     ini.WriteInteger(L"Window", L"Height", bounds.bottom - bounds.top);
     ini.WriteBool(L"Start", L"Windowstart", MitWindowsstarten1.Checked());
     // All five in one step: a process ended halfway leaves the old file whole.
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }

@@ -26,12 +26,12 @@ public:
 
     void FormCreate();
     void FormCloseQuery(bool& CanClose);
-    void FormClose(kit::CloseAction& Action);
-    void FormHide();
+    kit::Status FormClose(kit::CloseAction& Action);
+    kit::Status FormHide();
     void FormKeyUp(WORD& Key, kit::ShiftState Shift);
     void FollowToday();
     void TrayIcon1DblClick();
-    void MitWindowsstarten1Click();
+    kit::Status MitWindowsstarten1Click();
     void Beenden1Click();
 
 private:
@@ -41,8 +41,8 @@ private:
     void Select(const SYSTEMTIME& day);
 
     void PutIntoTray();
-    void SaveWindowSettings();
-    void SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable);
+    kit::Status SaveWindowSettings();
+    kit::Status SetAutostart(const std::wstring& Path, const std::wstring& Name, bool Enable);
 };
 
 extern TForm11* Form11;

@@ -20,7 +20,7 @@ const kit::FormDesign kForm11{
 TForm11::TForm11()
     : kit::Form(kForm11),
       MonthCalendar1(*this, /*weekNumbers=*/true),
-      PopupMenu1({
+      PopupMenu1(*this, {
           {L"Öffnen"},                                    // ffnen1
           {L"-"},                                         // N2
           {L"Mit Windows starten", /*autoCheck=*/true},   // MitWindowsstarten1
@@ -32,12 +32,12 @@ TForm11::TForm11()
       MitWindowsstarten1(PopupMenu1.Item(2)),
       N1(PopupMenu1.Item(3)),
       Beenden1(PopupMenu1.Item(4)),
-      TrayIcon1(&PopupMenu1, /*visible=*/true)
+      TrayIcon1(*this, &PopupMenu1, /*visible=*/true)
 {
     OnCreate = [this] { FormCreate(); };
     OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
-    OnClose = [this](kit::CloseAction& Action) { FormClose(Action); };
-    OnHide = [this] { FormHide(); };
+    OnClose = [this](kit::CloseAction& Action) { return FormClose(Action); };
+    OnHide = [this] { return FormHide(); };
     OnKeyUp = [this](WORD& Key, kit::ShiftState Shift) { FormKeyUp(Key, Shift); };
     OnRestore = [this] { FollowToday(); };
     OnClockChange = [this] { FollowToday(); };
@@ -45,7 +45,13 @@ TForm11::TForm11()
     TrayIcon1.OnClick = [this] { TrayIcon1DblClick(); };
     TrayIcon1.OnDblClick = [this] { TrayIcon1DblClick(); };
 
-    ffnen1.OnClick = [this] { TrayIcon1DblClick(); };
-    MitWindowsstarten1.OnClick = [this] { MitWindowsstarten1Click(); };
-    Beenden1.OnClick = [this] { Beenden1Click(); };
+    ffnen1.OnClick = [this] {
+        TrayIcon1DblClick();
+        return kit::Status();
+    };
+    MitWindowsstarten1.OnClick = [this] { return MitWindowsstarten1Click(); };
+    Beenden1.OnClick = [this] {
+        Beenden1Click();
+        return kit::Status();
+    };
 }

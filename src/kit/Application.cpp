@@ -2,7 +2,8 @@
 
 #include <commctrl.h>
 
-#include "kit/Exception.h"
+#include <iterator>
+
 #include "kit/ExePath.h"
 #include "kit/Form.h"
 #include "kit/SystemLibrary.h"
@@ -17,19 +18,20 @@ void Application::Initialize()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES};
     InitCommonControls(&icc);
+    Title();
 }
 
 void Application::AddForm(std::unique_ptr<Form> form) noexcept
 {
     mainForm_ = std::move(form);
     if (MainFormOnTaskBar) mainForm_->SetAppWindow();
-    Guarded([&] { mainForm_->DoCreate(); });
+    mainForm_->DoCreate();
 }
 
 void Application::Run()
 {
     if (!mainForm_) return;
-    if (ShowMainForm) Guarded([&] { mainForm_->Show(); });
+    if (ShowMainForm) mainForm_->Show();
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -49,7 +51,7 @@ void Application::PreviewKey(const MSG& msg)
     const HWND form = mainForm_->Handle();
     if (!form || (msg.hwnd != form && !IsChild(form, msg.hwnd))) return;
     // The form sees the key before the focused control; the key is passed on unchanged.
-    Guarded([&] { mainForm_->KeyUp(msg); });
+    mainForm_->KeyUp(msg);
 }
 
 void Application::Terminate() noexcept
@@ -95,28 +97,33 @@ const std::wstring& Application::Title()
     return title_;
 }
 
-void Application::HandleException() noexcept
+bool Application::Report(const Status& status) noexcept
 {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        ShowError(e.Message());
-    } catch (const std::bad_alloc&) {
-        ShowError(L"Zu wenig Arbeitsspeicher");
-    } catch (...) {
-        ShowError(L"Unerwarteter Fehler");
-    }
+    if (!status) ShowError(status.Message());
+    return status.Ok();
 }
 
 void Application::ShowError(const std::wstring& message) noexcept
 {
     if (sessionEnding_) return;
-    try {
-        const std::wstring text = rules::ErrorReportText(message);
-        MessageBoxW(GetActiveWindow(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
-    } catch (...) {
-        // Out of memory while reporting: nothing better is left than to go on.
+    const std::wstring text = rules::ErrorReportText(message);
+    MessageBoxW(GetActiveWindow(), text.c_str(), TitleOrNull(), MB_OK | MB_ICONSTOP);
+}
+
+void Application::Fatal(const wchar_t* message, UINT exitCode) noexcept
+{
+    // Once only: the report itself may run out of memory too.
+    static bool reporting = false;
+    if (!reporting && !sessionEnding_) {
+        reporting = true;
+        wchar_t text[64];
+        std::size_t n = 0;
+        for (; message[n] && n + 2 < std::size(text); ++n) text[n] = message[n];
+        if (rules::TakesFullStop({message, n})) text[n++] = L'.';
+        text[n] = L'\0';
+        MessageBoxW(GetActiveWindow(), text, TitleOrNull(), MB_OK | MB_ICONSTOP);
     }
+    ExitProcess(exitCode);
 }
 
 }  // namespace kit

@@ -3,22 +3,19 @@
 
 #include <memory>
 #include <string>
-#include <utility>
+
+#include "kit/Status.h"
 
 namespace kit {
 
 class Form;
 
-// Runs f; an exception that escapes it goes to the default error report.
-// Returns false when f failed. This is where the program's exceptions stop.
-template <class F>
-bool Guarded(F&& f) noexcept;
-
 // The application object: title, icon, the main form, the message loop and
 // the default error report.
 class Application {
 public:
-    // Makes the common controls (month calendar) available.
+    // Makes the common controls (month calendar) available, and takes the
+    // title: a report of exhausted memory must not need memory for it.
     void Initialize();
 
     // The main form carries its own taskbar button.
@@ -34,8 +31,8 @@ public:
     void CreateForm(F*& reference) noexcept
     {
         if (mainForm_) return;
-        std::unique_ptr<F> form;
-        if (!Guarded([&] { form = std::make_unique<F>(); })) return;
+        auto form = std::make_unique<F>();
+        if (!Report(form->Built())) return;
         reference = form.get();
         AddForm(std::move(form));
     }
@@ -51,10 +48,16 @@ public:
     Form* MainForm() const noexcept { return mainForm_.get(); }
     const std::wstring& Title();
 
-    // The default error report for the exception being handled: a message box
-    // owned by the active window, with the title as caption and the stop icon.
-    void HandleException() noexcept;
+    // The default error report: a failed step's message in a message box
+    // owned by the active window, with the title as caption and the stop
+    // icon. Returns whether the step was done (nothing is shown then).
+    bool Report(const Status& status) noexcept;
     void ShowError(const std::wstring& message) noexcept;
+    // A fault no step can recover from (memory exhausted, a misuse of the
+    // standard library): reported as above, without taking memory, then the
+    // process ends with exitCode. The settings file is saved in one step, so
+    // ending here never leaves it broken.
+    [[noreturn]] void Fatal(const wchar_t* message, UINT exitCode) noexcept;
     // While Windows ends the session no message box may hold it up: errors
     // are then not shown.
     void SetSessionEnding(bool ending) noexcept { sessionEnding_ = ending; }
@@ -66,6 +69,7 @@ public:
 private:
     void AddForm(std::unique_ptr<Form> form) noexcept;
     void PreviewKey(const MSG& msg);
+    const wchar_t* TitleOrNull() const noexcept { return title_.empty() ? nullptr : title_.c_str(); }
 
     std::unique_ptr<Form> mainForm_;
     std::wstring title_;
@@ -75,17 +79,5 @@ private:
 
 // The program's one application object.
 extern Application App;
-
-template <class F>
-bool Guarded(F&& f) noexcept
-{
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (...) {
-        App.HandleException();
-        return false;
-    }
-}
 
 }  // namespace kit

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "kit/Exception.h"
 
 namespace kit {
 
@@ -12,7 +11,7 @@ std::wstring ExePath()
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) throw Exception(L"Programmpfad kann nicht ermittelt werden");
+        if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
             return path;

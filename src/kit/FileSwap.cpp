@@ -159,6 +159,40 @@ bool TryTurn(HANDLE file)
     return false;
 }
 
+// Removes the new files that saves ended early left beside the file at path
+// (the system deletes one only once it is marked so, a moment after it is
+// made): files under a name saves make, with no other name, that no save of
+// this system has open. A link or a folder under such a name stays.
+void RemoveLeftovers(const std::wstring& path)
+{
+    const std::wstring folder = rules::DirectoryOf(path);
+    const std::wstring_view name = std::wstring_view(path).substr(folder.size());
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(rules::FileCallName(path + L".????????.tmp").c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ||
+            !rules::IsNewFileName(found.cFileName, name))
+            continue;
+        const HANDLE h = CreateFileW(rules::FileCallName(folder + found.cFileName).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        const UniqueHandle file(h);
+        FILE_STANDARD_INFO standard{};
+        FILE_BASIC_INFO basic{};
+        if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
+            standard.NumberOfLinks == 1 && !standard.Directory &&
+            GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+            !(basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            FILE_DISPOSITION_INFO dispose{TRUE};
+            SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
 
 void FinishEndedSave(const std::wstring& path)
@@ -166,8 +200,9 @@ void FinishEndedSave(const std::wstring& path)
     const HANDLE h = OpenWhenFree(rules::FileCallName(path), GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) return;  // none, or not ours to write: read as it is
     const UniqueHandle file(h);
-    LARGE_INTEGER size{};
+    RemoveLeftovers(path);
     // Only a file past a page can hold a journal: the common one is let be at once.
+    LARGE_INTEGER size{};
     if (GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign) &&
         Retried([&] { return TryTurn(h); }, {ERROR_SHARING_VIOLATION}))
         FinishEndedSave(h);
@@ -221,6 +256,7 @@ HANDLE FileSwap::Open()
         return false;
     };
     if (!Retried(take, {ERROR_SHARING_VIOLATION}) || !FinishEndedSave(file_.get())) return INVALID_HANDLE_VALUE;
+    RemoveLeftovers(target_);
 
     // What the old file has is carried over as far as it can be read.
     FILE_STANDARD_INFO standard{};
@@ -249,7 +285,8 @@ bool FileSwap::MakeNewFile()
     const DWORD seed = GetTickCount() ^ GetCurrentProcessId() * 2654435761u;
     for (DWORD i = 0; i < 8; ++i) {
         const HANDLE h = CreateFileW(rules::NewFileName(target_, seed + i).c_str(),
-                                     GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, kShareAll, nullptr, CREATE_NEW,
+                                     GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             next_.reset(h);

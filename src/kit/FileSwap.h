@@ -17,8 +17,9 @@ namespace kit {
 // The new content goes to a new file beside the old one, made under a name
 // no file has yet, which takes the old one's attributes and access list (as
 // far as the file system lets it: the data count, these do not) and is then
-// renamed over it; until then the system deletes it should the program end
-// (from a moment after it is made, once it is marked so).
+// renamed over it. Should the program end before, the system deletes it, or
+// the next start or save does (from the moment it is made until it is marked
+// for the system).
 // Where the path is a link, the file it leads to is replaced and the link
 // stays; a link whose file does not exist yet gets it. A file with more than
 // one name, which a rename would part from its other names, and one whose

@@ -4,7 +4,6 @@
 
 #include "kit/Application.h"
 #include "kit/Dpi.h"
-#include "kit/Exception.h"
 #include "kit/Icon.h"
 #include "kit/Screen.h"
 #include "rules/Placement.h"
@@ -34,8 +33,9 @@ Form::Form(const FormDesign& design)
     // Created hidden: the creation handler places it before it is first shown.
     RECT frame{0, 0, rules::ScaleToDpi(design.clientWidth, dpi_), rules::ScaleToDpi(design.clientHeight, dpi_)};
     AdjustWindowRectForDpi(frame, kStyle, 0, dpi_);
-    CreateHandle(cls, 0, design.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                 frame.bottom - frame.top);
+    NoteBuilt(CreateHandle(cls, 0, design.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                           frame.bottom - frame.top));
+    if (!built_) return;
 
     // Its monitor may have another DPI than the system.
     const UINT dpi = WindowDpi(Handle());
@@ -51,6 +51,11 @@ Form::Form(const FormDesign& design)
 Form::~Form()
 {
     DestroyHandle();
+}
+
+void Form::NoteBuilt(Status status)
+{
+    if (built_ && !status) built_ = std::move(status);
 }
 
 void Form::DoCreate()
@@ -94,7 +99,7 @@ void Form::Hide()
     if (!Visible()) return;  // hiding a hidden form is no event
     ShowWindow(Handle(), SW_HIDE);
     // Reported here so that whoever hid the form goes on with its next step.
-    if (OnHide) Guarded([&] { OnHide(); });
+    if (OnHide) App.Report(OnHide());
 }
 
 void Form::Close()
@@ -103,7 +108,7 @@ void Form::Close()
     if (OnCloseQuery) OnCloseQuery(canClose);
     if (!canClose) return;
     CloseAction action = CloseAction::Hide;
-    if (OnClose) OnClose(action);
+    if (OnClose && !App.Report(OnClose(action))) return;
     if (action == CloseAction::None) return;
     if (App.MainForm() == this)
         App.Terminate();
@@ -255,7 +260,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // stand in the way of the user's log-off.
         App.SetSessionEnding(true);
         bool canClose = true;
-        if (OnCloseQuery) Guarded([&] { OnCloseQuery(canClose); });
+        if (OnCloseQuery) OnCloseQuery(canClose);
         return TRUE;
     }
     case WM_ENDSESSION:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/Handle.h"
+#include "kit/Status.h"
 #include "kit/Window.h"
 #include "rules/Placement.h"
 
@@ -47,6 +48,11 @@ public:
     explicit Form(const FormDesign& design);
     ~Form() override;
 
+    // Whether the form and the components built with it (which tell it
+    // through NoteBuilt) all came into being; else the first failure.
+    const Status& Built() const noexcept { return built_; }
+    void NoteBuilt(Status status);
+
     void Show();
     void Hide();
     void Close();
@@ -65,10 +71,13 @@ public:
     // Child controls in tab order; the first gets the focus.
     void AddControl(Control& control);
 
+    // The events that can fail give back a Status: a failed close event is
+    // reported and ends the close there; a failed hide event is reported and
+    // the form is hidden all the same.
     std::function<void()> OnCreate;
     std::function<void(bool& canClose)> OnCloseQuery;
-    std::function<void(CloseAction& action)> OnClose;
-    std::function<void()> OnHide;
+    std::function<Status(CloseAction& action)> OnClose;
+    std::function<Status()> OnHide;
     std::function<void(WORD& key, ShiftState shift)> OnKeyUp;
     // A minimized form is about to be restored by the user (its taskbar
     // button, its system menu).
@@ -91,6 +100,7 @@ private:
     void SetMinimumSize(MINMAXINFO& info) const;
 
     FormDesign design_;
+    Status built_;
     bool keyPreview_;
     WindowState state_;  // what a hidden form will show as
     UINT dpi_;

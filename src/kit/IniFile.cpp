@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/Exception.h"
 #include "kit/FileSwap.h"
 #include "kit/Handle.h"
 #include "rules/MessageText.h"
@@ -19,24 +18,17 @@ namespace {
 
 using rules::ProfileEncoding;
 
-struct Failed {};  // any step of the update that did not work
-
-HANDLE Checked(HANDLE h)
-{
-    if (h == INVALID_HANDLE_VALUE) throw Failed{};
-    return h;
-}
-
-// The bytes of the file open as file, from its pointer on.
-std::string ReadAll(HANDLE file)
+// The bytes of the file open as file, from its pointer on; none when it
+// cannot be read.
+std::optional<std::string> ReadAll(HANDLE file)
 {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) throw Failed{};
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) return {};
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     for (std::size_t at = 0; at < bytes.size();) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1u << 24));
-        if (!ReadFile(file, bytes.data() + at, want, &got, nullptr)) throw Failed{};
+        if (!ReadFile(file, bytes.data() + at, want, &got, nullptr)) return {};
         if (got == 0) {  // shorter than it said: take what is there
             bytes.resize(at);
             break;
@@ -99,10 +91,14 @@ std::wstring Text(std::string_view bytes, ProfileEncoding encoding)
     return text;
 }
 
-// Writes the file's byte-order mark, then its text, as Units took it.
+// Writes the file's byte-order mark, then its text, as Units took it. The
+// first write that fails stops every later one, as a stream's error state
+// does: Failed tells at the end.
 class Encoder {
 public:
-    Encoder(HANDLE file, ProfileEncoding encoding) : file_(file), encoding_(encoding) {}
+    // A file that could not be made takes no write.
+    Encoder(HANDLE file, ProfileEncoding encoding)
+        : file_(file), encoding_(encoding), failed_(file == INVALID_HANDLE_VALUE) {}
 
     void Mark()
     {
@@ -133,14 +129,17 @@ public:
     void Put(std::string_view bytes)
     {
         DWORD written = 0;
-        if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written != bytes.size())
-            throw Failed{};
+        if (!failed_ && (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+                         written != bytes.size()))
+            failed_ = true;
     }
+
+    bool Failed() const noexcept { return failed_; }
 
 private:
     HANDLE file_;
     ProfileEncoding encoding_;
+    bool failed_;
     std::string bytes_;
 };
 
@@ -149,6 +148,7 @@ private:
 std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue) const
 {
     constexpr DWORD kBuffer = 2048;
+    if (path_.empty()) return defaultValue;  // no file to read
     if (!finished_) {
         finished_ = true;
         FinishEndedSave(path_);
@@ -162,14 +162,12 @@ std::wstring IniFile::ReadString(const wchar_t* section, const wchar_t* key, con
     // their rules. A file that cannot be read reads as none, as with them.
     if (!text_) {
         text_.emplace();
-        try {
-            const UniqueHandle file(Checked(OpenWhenFree(rules::FileCallName(path_), GENERIC_READ)));
-            const std::string bytes = ReadAll(file.get());
-            const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
-            *text_ = Text(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
-        } catch (const Failed&) {
-            text_->clear();
+        const HANDLE file = OpenWhenFree(rules::FileCallName(path_), GENERIC_READ);
+        if (const std::optional<std::string> bytes = ReadAll(file)) {
+            const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(*bytes);
+            *text_ = Text(std::string_view(*bytes).substr(encoding.markBytes), encoding.encoding);
         }
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
     const std::optional<std::wstring> value = rules::ReadProfileString(*text_, section, key, kBuffer);
     return value ? *value : std::wstring(defaultValue);
@@ -200,40 +198,42 @@ void IniFile::WriteBool(const wchar_t* section, const wchar_t* key, bool value)
     WriteString(section, key, value ? L"1" : L"0");
 }
 
-void IniFile::UpdateFile()
+Status IniFile::UpdateFile()
 {
     const std::vector<rules::ProfileWrite> writes = std::move(writes_);
     writes_.clear();
-    try {
-        // Read, built and written in one turn on the file: a save of another
-        // process can neither slip in between nor be read half done.
-        FileSwap save(path_);
-        const std::string bytes = ReadAll(Checked(save.Open()));
-        const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
-        const std::wstring text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
-        std::string oddByte;
-        if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
-        std::vector<rules::ProfileWrite> units;
-        for (const rules::ProfileWrite& w : writes)
-            units.push_back({Units(w.section, encoding.encoding), Units(w.key, encoding.encoding),
-                             Units(w.value, encoding.encoding)});
+    const auto failed = [&] {
+        return Status::Failed(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));
+    };
+    // Read, built and written in one turn on the file: a save of another
+    // process can neither slip in between nor be read half done.
+    FileSwap save(path_);
+    const std::optional<std::string> read = ReadAll(save.Open());
+    if (!read) return failed();
+    const std::string& bytes = *read;
+    const rules::DetectedEncoding encoding = rules::DetectProfileEncoding(bytes);
+    const std::wstring text = Units(std::string_view(bytes).substr(encoding.markBytes), encoding.encoding);
+    std::string oddByte;
+    if (IsUtf16(encoding.encoding) && (bytes.size() - encoding.markBytes) % 2) oddByte = bytes.back();
+    std::vector<rules::ProfileWrite> units;
+    for (const rules::ProfileWrite& w : writes)
+        units.push_back({Units(w.section, encoding.encoding), Units(w.key, encoding.encoding),
+                         Units(w.value, encoding.encoding)});
 
-        // The new file is made only once there is something to write into it.
-        std::optional<Encoder> encoder;
-        const auto output = [&]() -> Encoder& {
-            if (!encoder) {
-                encoder.emplace(Checked(save.Create(2 * rules::ProfileGrowthLimit(units))), encoding.encoding);
-                encoder->Mark();
-            }
-            return *encoder;
-        };
-        if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
-            return;  // nothing differs: the file keeps its bytes
-        if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
-        if (!save.Commit()) throw Failed{};
-    } catch (const Failed&) {
-        throw Exception(rules::FormatMessageText(L"In %s kann nicht geschrieben werden", path_));
-    }
+    // The new file is made only once there is something to write into it.
+    std::optional<Encoder> encoder;
+    const auto output = [&]() -> Encoder& {
+        if (!encoder) {
+            encoder.emplace(save.Create(2 * rules::ProfileGrowthLimit(units)), encoding.encoding);
+            encoder->Mark();
+        }
+        return *encoder;
+    };
+    if (!rules::WriteProfile(text, units, [&](std::wstring_view piece) { output().Text(piece); }))
+        return {};  // nothing differs: the file keeps its bytes
+    if (!oddByte.empty()) output().Put(oddByte);  // no character: it stays last
+    if (output().Failed() || !save.Commit()) return failed();
+    return {};
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/Status.h"
 #include "rules/ProfileText.h"
 
 namespace kit {
@@ -10,10 +11,10 @@ namespace kit {
 // A settings file in the Windows profile layout. Reading goes through the
 // system's profile-string functions, or where they cannot take the path (past
 // MAX_PATH characters) by their rules here; values that are not numbers read
-// as the default. Writes are only noted; UpdateFile puts all of them into the file
-// in one step, changing only the written keys' lines as the profile functions
-// do on Windows, so that at every moment the file is either the old one or
-// the new one, whole.
+// as the default, and so does every value where there is no path. Writes are
+// only noted; UpdateFile puts all of them into the file in one step, changing
+// only the written keys' lines as the profile functions do on Windows, so
+// that at every moment the file is either the old one or the new one, whole.
 class IniFile {
 public:
     explicit IniFile(std::wstring path) : path_(std::move(path)) {}
@@ -30,9 +31,9 @@ public:
 
     // Writes the noted values: reads the file, and where a value differs
     // puts the new text in its place (see FileSwap.h).
-    // Raises "In <path> kann nicht geschrieben werden" when it cannot; the
-    // file is then as it was.
-    void UpdateFile();
+    // Fails with "In <path> kann nicht geschrieben werden" when it cannot;
+    // the file is then as it was.
+    Status UpdateFile();
 
 private:
     std::wstring path_;

@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include "kit/Exception.h"
-
 namespace kit {
 
 MonthCalendar::MonthCalendar(Form& parent, bool weekNumbers)
@@ -11,7 +9,10 @@ MonthCalendar::MonthCalendar(Form& parent, bool weekNumbers)
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (weekNumbers ? MCS_WEEKNUMBERS : 0);
     handle_ = CreateWindowExW(0, MONTHCAL_CLASSW, L"", style, 0, 0, 0, 0, parent.Handle(), nullptr,
                               GetModuleHandleW(nullptr), nullptr);
-    if (!handle_) throw Exception(L"Monatskalender kann nicht erzeugt werden");
+    if (!handle_) {
+        parent.NoteBuilt(Status::Failed(L"Monatskalender kann nicht erzeugt werden"));
+        return;
+    }
     if (weekNumbers) {
         // A plain subclass: the common controls' own helper costs a round trip
         // to the server per message under Wine.

@@ -1,6 +1,7 @@
 #include "kit/PopupMenu.h"
 
-#include "kit/Exception.h"
+#include "kit/Application.h"
+#include "kit/Form.h"
 
 namespace kit {
 
@@ -13,12 +14,14 @@ void MenuItem::SetChecked(bool checked) noexcept
 void MenuItem::Click()
 {
     if (AutoCheck) SetChecked(!checked_);
-    if (OnClick) OnClick();
+    if (OnClick) App.Report(OnClick());
 }
 
-PopupMenu::PopupMenu(std::initializer_list<MenuItemDesign> items) : menu_(CreatePopupMenu())
+PopupMenu::PopupMenu(Form& owner, std::initializer_list<MenuItemDesign> items) : menu_(CreatePopupMenu())
 {
-    if (!menu_) throw Exception(L"Menü kann nicht erzeugt werden");
+    // Without a menu its items are made all the same: the owner reports the
+    // failure and is never used.
+    if (!menu_) owner.NoteBuilt(Status::Failed(L"Menü kann nicht erzeugt werden"));
     UINT id = 1;  // 0 is what TrackPopupMenu returns for "nothing chosen"
     for (const MenuItemDesign& d : items) {
         const bool separator = std::wstring_view(d.caption) == L"-";

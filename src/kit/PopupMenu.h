@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "kit/Handle.h"
+#include "kit/Status.h"
 
 namespace kit {
 
+class Form;
 class PopupMenu;
 
 // One entry of a popup menu; the caption "-" makes a separator.
@@ -20,8 +22,9 @@ public:
     void SetChecked(bool checked) noexcept;
 
     // Choosing an AutoCheck item flips its check mark before OnClick runs.
+    // A handler that failed is reported.
     bool AutoCheck = false;
-    std::function<void()> OnClick;
+    std::function<Status()> OnClick;
 
     void Click();
 
@@ -40,7 +43,8 @@ struct MenuItemDesign {
 
 class PopupMenu {
 public:
-    explicit PopupMenu(std::initializer_list<MenuItemDesign> items);
+    // Built with its owner, which hears should the menu not come into being.
+    PopupMenu(Form& owner, std::initializer_list<MenuItemDesign> items);
 
     // Items in design order, separators included; they live as long as the menu.
     MenuItem& Item(std::size_t index) { return *items_.at(index); }

@@ -1,6 +1,5 @@
 #include "kit/Registry.h"
 
-#include "kit/Exception.h"
 #include "rules/MessageText.h"
 
 namespace kit {
@@ -18,13 +17,14 @@ bool Registry::OpenKey(const std::wstring& key, bool canCreate)
     return true;
 }
 
-void Registry::WriteString(const std::wstring& name, const std::wstring& value)
+Status Registry::WriteString(const std::wstring& name, const std::wstring& value)
 {
     // The stored size counts the terminating null.
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     if (!key_ || RegSetValueExW(key_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                 bytes) != ERROR_SUCCESS)
-        throw Exception(rules::FormatMessageText(L"Fehler beim Setzen der Daten f\u00FCr '%s'", name));
+        return Status::Failed(rules::FormatMessageText(L"Fehler beim Setzen der Daten f\u00FCr '%s'", name));
+    return {};
 }
 
 bool Registry::DeleteValue(const std::wstring& name)

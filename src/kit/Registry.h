@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/Handle.h"
+#include "kit/Status.h"
 
 namespace kit {
 
@@ -18,8 +19,8 @@ public:
     // false when the key cannot be opened.
     bool OpenKey(const std::wstring& key, bool canCreate);
 
-    // Writes a string value (REG_SZ); raises an error naming the value on failure.
-    void WriteString(const std::wstring& name, const std::wstring& value);
+    // Writes a string value (REG_SZ); a failure's message names the value.
+    Status WriteString(const std::wstring& name, const std::wstring& value);
     // Deletes a value; false when there was none or it could not be deleted.
     bool DeleteValue(const std::wstring& name);
 

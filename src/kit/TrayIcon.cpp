@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/Application.h"
+#include "kit/Form.h"
 #include "kit/Icon.h"
 #include "kit/PopupMenu.h"
 #include "kit/SystemLibrary.h"
@@ -27,11 +28,15 @@ static_assert(rules::tray::kLeftDown == WM_LBUTTONDOWN && rules::tray::kLeftUp =
 
 }  // namespace
 
-TrayIcon::TrayIcon(PopupMenu* popupMenu, bool visible)
+TrayIcon::TrayIcon(Form& owner, PopupMenu* popupMenu, bool visible)
     : popupMenu_(popupMenu), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated"))
 {
     // A hidden top-level window, not a message-only one: those miss broadcasts.
-    CreateHandle({L"TrayIconWindow"}, WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0, 0, 0);
+    Status created = CreateHandle({L"TrayIconWindow"}, WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0, 0, 0);
+    if (!created) {
+        owner.NoteBuilt(std::move(created));
+        return;
+    }
 
     // At the size the notification area draws it: the small icon at the system's DPI.
     icon_.reset(LoadIconAt(GetModuleHandleW(nullptr), L"MAINICON", GetSystemMetrics(SM_CXSMICON)));

@@ -11,6 +11,7 @@
 
 namespace kit {
 
+class Form;
 class PopupMenu;
 
 // The program's icon in the notification area, with the application's icon and
@@ -20,7 +21,8 @@ class PopupMenu;
 // answers the keyboard; a shell that does not know it keeps the oldest form.
 class TrayIcon : private Window {
 public:
-    TrayIcon(PopupMenu* popupMenu, bool visible);
+    // Built with its owner, which hears should the icon's window not come into being.
+    TrayIcon(Form& owner, PopupMenu* popupMenu, bool visible);
     ~TrayIcon() override;
 
     bool Visible() const noexcept { return visible_; }

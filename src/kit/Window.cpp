@@ -1,11 +1,10 @@
 #include "kit/Window.h"
 
 #include "kit/Application.h"
-#include "kit/Exception.h"
 
 namespace kit {
 
-void Window::CreateHandle(const ClassInfo& cls, DWORD exStyle, const wchar_t* caption, DWORD style,
+Status Window::CreateHandle(const ClassInfo& cls, DWORD exStyle, const wchar_t* caption, DWORD style,
                           int x, int y, int width, int height)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -19,13 +18,14 @@ void Window::CreateHandle(const ClassInfo& cls, DWORD exStyle, const wchar_t* ca
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = cls.background;
         wc.lpszClassName = cls.name;
-        if (!RegisterClassExW(&wc)) throw Exception(L"Fensterklasse kann nicht registriert werden");
+        if (!RegisterClassExW(&wc)) return Status::Failed(L"Fensterklasse kann nicht registriert werden");
     }
     // `this` travels with WM_NCCREATE so that the first messages already find their owner.
     const HWND hwnd = CreateWindowExW(exStyle, cls.name, caption, style, x, y, width, height,
                                       nullptr, nullptr, instance, this);
     // handle_ was taken at WM_NCCREATE.
-    if (!hwnd) throw Exception(L"Fenster kann nicht erzeugt werden");
+    if (!hwnd) return Status::Failed(L"Fenster kann nicht erzeugt werden");
+    return {};
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -49,10 +49,7 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 
-    LRESULT result = 0;
-    // A handler that failed has been reported; answering 0 keeps Windows from acting
-    // on the message (WM_CLOSE must not fall through to DestroyWindow).
-    Guarded([&] { result = self->HandleMessage(message, wParam, lParam); });
+    const LRESULT result = self->HandleMessage(message, wParam, lParam);
     // Once this window has done its part, the end of the session ends the program.
     if (message == WM_ENDSESSION && wParam) App.EndSession(hwnd);
     return result;

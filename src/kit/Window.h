@@ -2,12 +2,12 @@
 #include <windows.h>
 
 #include "kit/Handle.h"
+#include "kit/Status.h"
 
 namespace kit {
 
 // Owner of one system window. Every message of every window of the program
-// enters through Window's procedure, which is where C++ exceptions stop: none
-// may unwind through user32 (32-bit DWARF unwinding cannot cross it).
+// enters through Window's procedure.
 class Window {
 public:
     Window() = default;
@@ -24,12 +24,12 @@ protected:
         HICON smallIcon = nullptr;
         HBRUSH background = nullptr;
     };
-    // Registers the class on first use and creates the window; throws on failure.
-    void CreateHandle(const ClassInfo& cls, DWORD exStyle, const wchar_t* caption, DWORD style,
+    // Registers the class on first use and creates the window.
+    Status CreateHandle(const ClassInfo& cls, DWORD exStyle, const wchar_t* caption, DWORD style,
                       int x, int y, int width, int height);
     void DestroyHandle() noexcept { handle_.reset(); }
 
-    // Runs inside the exception boundary; the default hands the message to Windows.
+    // The default hands the message to Windows.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:

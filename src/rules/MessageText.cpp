@@ -5,10 +5,15 @@ namespace rules {
 std::wstring ErrorReportText(std::wstring_view message)
 {
     std::wstring text(message);
+    if (TakesFullStop(message)) text += L'.';
+    return text;
+}
+
+bool TakesFullStop(std::wstring_view message) noexcept
+{
     // A plain code-unit comparison: what matters is the character's value,
     // not whether the locale calls it punctuation.
-    if (!text.empty() && text.back() > L'.') text += L'.';
-    return text;
+    return !message.empty() && message.back() > L'.';
 }
 
 std::wstring FormatMessageText(std::wstring_view pattern, std::wstring_view arg)

@@ -8,6 +8,8 @@ namespace rules {
 // when its last character sorts after '.' (letters and digits do; '.', ',',
 // ')' and blank do not). An empty message stays empty.
 std::wstring ErrorReportText(std::wstring_view message);
+// Whether the report appends that full stop to message.
+bool TakesFullStop(std::wstring_view message) noexcept;
 
 // printf-style "%s" substitution for the program's fixed error texts:
 // every "%s" is replaced by arg, everything else is kept.

@@ -46,4 +46,14 @@ std::wstring NewFileName(std::wstring_view path, std::uint32_t tag)
     return FileCallName(name + L".tmp");
 }
 
+bool IsNewFileName(std::wstring_view name, std::wstring_view fileName)
+{
+    const std::size_t n = fileName.size();
+    if (name.size() != n + 13 || !name.starts_with(fileName) || name[n] != L'.' || !name.ends_with(L".tmp"))
+        return false;
+    for (const wchar_t c : name.substr(n + 1, 8))
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+    return true;
+}
+
 }  // namespace rules

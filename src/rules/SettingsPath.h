@@ -32,4 +32,8 @@ std::wstring FileCallName(std::wstring_view path);
 // (it may need the long form where the file's own name does not).
 std::wstring NewFileName(std::wstring_view path, std::uint32_t tag);
 
+// Whether name (without a folder) is one NewFileName gives for a file
+// named fileName.
+bool IsNewFileName(std::wstring_view name, std::wstring_view fileName);
+
 }  // namespace rules

@@ -95,4 +95,17 @@ TEST(SettingsPath, EveryNameOfTheSavePastTheLimitTakesTheLongForm)
     EXPECT_EQ(rules::FileCallName(L"\\\\?\\C:\\x.ini"), L"\\\\?\\C:\\x.ini");
 }
 
+// A save ended early is cleaned up after by name: only names it makes count.
+TEST(SettingsPath, OnlyTheNamesOfNewFilesAreTakenForThem)
+{
+    const std::wstring ini = L"Ombrilune.ini";
+    EXPECT_TRUE(rules::IsNewFileName(L"Ombrilune.ini.0123abcd.tmp", ini));
+    EXPECT_TRUE(rules::IsNewFileName(rules::NewFileName(ini, 0xFFFFFFFF), ini));
+    for (const wchar_t* other : {L"Ombrilune.ini.tmp", L"Ombrilune.ini.0123abc.tmp", L"Ombrilune.ini.0123abcde.tmp",
+                                 L"Ombrilune.ini.0123ABCD.tmp", L"Ombrilune.ini.0123abcg.tmp",
+                                 L"Ombrilune.ini.0123abcd.txt", L"Andere.ini.0123abcd.tmp", L"Ombrilune.ini"}) {
+        EXPECT_FALSE(rules::IsNewFileName(other, ini)) << testing::PrintToString(std::wstring(other));
+    }
+}
+
 }  // namespace

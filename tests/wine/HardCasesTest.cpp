@@ -229,7 +229,8 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         const std::wstring ini = caseFolder + L"Ombrilune.ini";
         const std::wstring other = c.secondName ? caseFolder + c.secondName : L"";
         std::set<std::wstring> names;  // in the folder before a save
-        // The old file; what an earlier round left beside it, counted there, goes.
+        // The old file; what an earlier round left beside it, counted there, goes
+        // (so that one stray is counted once).
         const auto prepare = [&] {
             for (const auto& name : FolderNames(caseFolder))
                 if (!names.empty() && !names.count(name)) DeleteFileW((caseFolder + name).c_str());
@@ -309,9 +310,9 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
                              << " (old " << before.size() << ", new " << after.size() << ")";
         EXPECT_EQ(split, 0) << "the second name read otherwise than the first";
         // A program ended the very moment it made its new file, before it
-        // could mark it for the system to delete, leaves it: never read, and
-        // no settings lost. Counted, and shown.
-        if (strays) std::printf("%s: first name left: %s\n", c.name, firstStray.c_str());
+        // could mark it for the system to delete, leaves it; the next start
+        // removes it.
+        EXPECT_EQ(strays, 0) << "a name was left beside the file, first " << firstStray;
     }
 }
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "kit/Exception.h"
 #include "kit/IniFile.h"
 
 namespace {
@@ -266,14 +265,9 @@ public:
         bool oracleWrote = true;
         for (const Write& w : writes)
             oracleWrote = WritePrivateProfileStringW(w.section, w.key, w.value.c_str(), oracle.c_str()) && oracleWrote;
-        bool oursWrote = true;
-        try {
-            kit::IniFile ini(ours);
-            for (const Write& w : writes) ini.WriteString(w.section, w.key, w.value);
-            ini.UpdateFile();
-        } catch (const kit::Exception&) {
-            oursWrote = false;
-        }
+        kit::IniFile oursFile(ours);
+        for (const Write& w : writes) oursFile.WriteString(w.section, w.key, w.value);
+        const bool oursWrote = oursFile.UpdateFile().Ok();
         // The functions write every file they change anew in their layout: one
         // that comes out of a change and its undoing as it was is in it.
         bool inTheirLayout = !before;
@@ -511,15 +505,11 @@ TEST(ProfileWrite, ASaveThatCannotBeFinishedLeavesTheFileAsItWasAndNamesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.block();
-        std::wstring message = L"(none)";
-        try {
-            kit::IniFile file(ini);
-            file.WriteInteger(L"Window", L"Left", 80);
-            file.WriteBool(L"Start", L"Windowstart", true);
-            file.UpdateFile();
-        } catch (const kit::Exception& e) {
-            message = e.Message();
-        }
+        kit::IniFile file(ini);
+        file.WriteInteger(L"Window", L"Left", 80);
+        file.WriteBool(L"Start", L"Windowstart", true);
+        const kit::Status saved = file.UpdateFile();
+        const std::wstring message = saved ? L"(none)" : saved.Message();
         EXPECT_EQ(message, L"In " + ini + L" kann nicht geschrieben werden");
         c.unblock();
         EXPECT_EQ(Escaped(ReadBytes(ini)), Escaped(c.left)) << "the old file was touched";

@@ -1,7 +1,6 @@
 // The registry class of the component layer, in-process against Wine's registry.
 #include <gtest/gtest.h>
 
-#include "kit/Exception.h"
 #include "kit/Registry.h"
 
 namespace {
@@ -20,22 +19,19 @@ TEST(Registry, OpensOnlyExistingKeysAndTakesAbsolutePaths)
         << "opening without create created the key";
 
     ASSERT_TRUE(reg.OpenKey(std::wstring(L"\\") + kTestKey, true));
-    reg.WriteString(L"Name", L"Wert");
+    EXPECT_TRUE(reg.WriteString(L"Name", L"Wert"));
     EXPECT_TRUE(reg.DeleteValue(L"Name"));
     EXPECT_FALSE(reg.DeleteValue(L"Name")) << "deleting a missing value reports nothing, but is no success";
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Ombrilune Tests");
 }
 
-TEST(Registry, AFailedWriteRaisesTheErrorNamingTheValue)
+TEST(Registry, AFailedWriteGivesTheErrorNamingTheValue)
 {
     kit::Registry reg;
     ASSERT_TRUE(reg.OpenKey(kTestKey, true));
     // The key goes away under the open handle: the next write must fail.
     ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Ombrilune Tests"), ERROR_SUCCESS);
-    try {
-        reg.WriteString(L"Ombrilune", L"\"C:\\x.exe\" a");
-        FAIL() << "the write to a deleted key succeeded";
-    } catch (const kit::Exception& e) {
-        EXPECT_EQ(e.Message(), L"Fehler beim Setzen der Daten f\u00FCr 'Ombrilune'");
-    }
+    const kit::Status written = reg.WriteString(L"Ombrilune", L"\"C:\\x.exe\" a");
+    ASSERT_FALSE(written) << "the write to a deleted key succeeded";
+    EXPECT_EQ(written.Message(), L"Fehler beim Setzen der Daten f\u00FCr 'Ombrilune'");
 }

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "ProgramFixture.h"
-#include "kit/Exception.h"
 #include "kit/IniFile.h"
 
 using namespace drive;
@@ -306,14 +305,10 @@ TEST(FileSwap, TwoSavesOfOneFileAtOnceBothLandOneAfterTheOther)
         std::atomic<int> errors{0};
         const auto save = [&](int value) {
             while (!go) std::this_thread::yield();
-            try {
-                kit::IniFile file(ini);
-                for (const wchar_t* key : {L"Left", L"Top", L"Width", L"Height"})
-                    file.WriteInteger(L"Window", key, value);
-                file.UpdateFile();
-            } catch (const kit::Exception&) {
-                ++errors;
-            }
+            kit::IniFile file(ini);
+            for (const wchar_t* key : {L"Left", L"Top", L"Width", L"Height"})
+                file.WriteInteger(L"Window", key, value);
+            if (!file.UpdateFile()) ++errors;
         };
         const int one = 1000 + round, two = 2000 + round;
         std::thread firstSave(save, one), secondSave(save, two);
