@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=(i686-w64-mingw32 x86_64-w64-mingw32)
-aim=131072  # the size aim of every build (tests/shipped/CMakeLists.txt)
+aim=81920  # the size aim of every build (tests/shipped/CMakeLists.txt)
 parts=${1:-i686-w64-mingw32}
 [ "$parts" = --sizes ] && parts=
 [ -z "$parts" ] || [[ " ${presets[*]} " == *" $parts "* ]] ||
