@@ -107,7 +107,7 @@ void Application::ShowError(const std::wstring& message) noexcept
 {
     if (sessionEnding_) return;
     const std::wstring text = rules::ErrorReportText(message);
-    MessageBoxW(GetActiveWindow(), text.c_str(), TitleOrNull(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(GetActiveWindow(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void Application::Fatal(const wchar_t* message, UINT exitCode) noexcept

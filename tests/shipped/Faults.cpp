@@ -15,6 +15,8 @@ namespace {
 
 // More than a process can have, yet within what the containers may ask for.
 volatile std::size_t huge = PTRDIFF_MAX - 16;
+// Where the memory goes: kept, so that the compiler cannot leave out its new.
+char* volatile kept = nullptr;
 
 }  // namespace
 
@@ -23,9 +25,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int)
     kit::App.Initialize();
     const std::wstring_view fault(arguments);
     if (fault == L"memory") {
-        char* bytes = new char[huge];
-        bytes[0] = 1;
-        return bytes[0];
+        kept = new char[huge];
+        return 0;
     }
     if (fault == L"container") {
         std::vector<char> bytes;
