@@ -41,7 +41,9 @@ std::uint64_t Checksum(std::string_view bytes, std::uint64_t sum)
 
 std::wstring JournalFileName(std::wstring_view path)
 {
-    return std::wstring(path) + L".journal";
+    std::wstring name(path);
+    name += L".journal";
+    return name;
 }
 
 std::uint64_t JournalOffset(std::uint64_t oldSize, std::uint64_t growth)
@@ -103,6 +105,9 @@ bool PartOfTheWay(std::string_view now, std::string_view oldContent, std::string
 
 JournalJudgement JudgeJournalFile(std::string_view journal, std::uint64_t file, std::string_view now)
 {
+    // Empty: its save was ended the very moment it made it, before it could
+    // mark it for the system to delete. It holds nothing to lose.
+    if (journal.empty()) return {JournalVerdict::Stale, {}};
     const auto header = Whole(journal);
     if (!header || header->newSize == kJournalUnfinished ||
         journal.size() - kJournalHeaderBytes != header->newSize + header->oldSize)

@@ -65,7 +65,8 @@ std::optional<JournalHeader> DecodeJournalHeader(std::string_view bytes, std::ui
 // are now.
 enum class JournalVerdict {
     Foreign,  // not a whole journal of this program: left as it is
-    Stale,    // the settings are no longer as its save left them (or are of another file): it goes
+    Stale,    // the settings are no longer as its save left them (or are of another file), or it is
+              // empty: it goes
     Done,     // they hold its new content: it goes
     Finish,   // they are part of the way from its old content to its new: finished, then it goes
 };

@@ -135,7 +135,8 @@ TEST(SaveJournal, AJournalFileIsFinishedOnlyWhileTheFileIsAsItsSaveLeftIt)
         {"unfinished", Header({kFile, old.size(), rules::Checksum(old), kJournalUnfinished, 0}) + old, kFile, old,
          V::Foreign},
         {"a user's file", "[Notiz]\r\nText=Hallo\r\n", kFile, old, V::Foreign},
-        {"empty", "", kFile, old, V::Foreign},
+        {"a header's worth of NULs", std::string(kJournalHeaderBytes, '\0'), kFile, old, V::Foreign},
+        {"empty, as a save ended the moment it made it leaves it", "", kFile, old, V::Stale},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -452,7 +452,7 @@ TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubl
         ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
     }
 
-    int whole = 0, seenBroken = 0, broken = 0, split = 0, strays = 0;
+    int whole = 0, renewed = 0, seenBroken = 0, broken = 0, split = 0, strays = 0;
     std::string firstSeen, firstBroken, firstStray;
     const int spread = (rounds + 1) / 2;
     for (int round = 0; round < rounds; ++round) {
@@ -489,6 +489,7 @@ TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubl
         const std::string fault = Fault(text, others, extra, OwnValues(600, 700, 430, 240), OwnValues(80, 90, 450, 260));
         if (fault.empty()) {
             ++whole;
+            renewed += text.find(L"Left=80") != std::wstring::npos;
         } else {
             ++broken;
             if (firstBroken.empty()) firstBroken = how + ": " + fault + " (" + std::to_string(text.size()) + " bytes)";
@@ -500,9 +501,10 @@ TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubl
                 if (firstStray.empty() && !names.count(name)) firstStray = how + ": \"" + Narrow(name) + "\"";
         }
     }
-    std::printf("of %d put-aways ended early and then written by another program: %d whole, %d broken;"
+    std::printf("of %d put-aways ended early and then written by another program: %d whole (%d with the new values),"
+                " %d broken;"
                 " the other program read neither file whole %d times; %d left a name beside it\n",
-                rounds, whole, broken, seenBroken, strays);
+                rounds, whole, renewed, broken, seenBroken, strays);
     EXPECT_EQ(broken, 0) << "first " << firstBroken;
     EXPECT_EQ(seenBroken, 0) << "the other program read neither the old nor the new file, first " << firstSeen;
     EXPECT_EQ(split, 0) << "a second name read otherwise than the first";
