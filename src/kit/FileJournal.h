@@ -2,13 +2,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+
+#include "kit/Handle.h"
 
 namespace kit {
 
 // Writes new content into a file in place so that it is never left cut or
-// mixed: the content goes first into a journal past the file's end, and
-// only once that is whole on disk over the old bytes (see
-// rules/SaveJournal.h). Whoever writes holds the file's save turn.
+// mixed for good: the content goes first whole to disk into a journal, a
+// file of its own beside it where the folder takes one, or else past the
+// file's end (see rules/SaveJournal.h). Whoever writes holds the file's save
+// turn.
 class Journal {
 public:
     Journal() = default;
@@ -17,20 +21,33 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Starts the journal of the file open as file (for reading and writing),
-    // oldSize bytes long, for new content at most growth bytes longer; the
-    // content then goes to file from its pointer on.
-    bool Begin(HANDLE file, std::uint64_t oldSize, std::uint64_t growth);
+    // oldSize bytes long, for new content at most growth bytes longer;
+    // journalName: its journal file's. Returns where the content goes, from
+    // its pointer on.
+    HANDLE Begin(HANDLE file, const std::wstring& journalName, std::uint64_t oldSize, std::uint64_t growth);
     // Marks the content written whole and puts it in the old bytes' place.
     bool Commit();
 
 private:
+    bool CommitBeside();
+
     HANDLE file_ = nullptr;  // not owned
+    UniqueHandle beside_;    // the journal file, deleted when closed until committed
+    std::uint64_t index_ = 0;
     std::uint64_t at_ = 0;
     std::uint64_t oldSize_ = 0;
 };
 
-// Finishes, or undoes, a journal that a save ended early left in the file
-// open as file, whose save turn is held. True where the file is whole now.
-bool FinishEndedSave(HANDLE file);
+// The number of the file open as h on its volume.
+bool FileIndex(HANDLE h, LONGLONG& index);
+
+// Finishes, or undoes, what a save ended early left of its journal, where
+// the file open as file (whose save turn is held) is still as that save
+// left it. False where that cannot be done now.
+bool FinishEndedSave(HANDLE file, const std::wstring& journalName);
+
+// Whether a journal file lies under journalName: the file then needs its
+// save turn and FinishEndedSave.
+bool JournalBeside(const std::wstring& journalName);
 
 }  // namespace kit

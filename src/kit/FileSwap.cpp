@@ -1,7 +1,6 @@
 #include "kit/FileSwap.h"
 
 #include <aclapi.h>
-#include <winternl.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -47,19 +46,6 @@ OVERLAPPED Turn()
     OVERLAPPED at{};
     at.OffsetHigh = 0x40000000;
     return at;
-}
-
-// The number of the file open as h on its volume. GetFileInformationByHandle
-// has it too, but asks the volume for its serial number as well, which takes
-// a millisecond under Wine, twice per save.
-bool FileIndex(HANDLE h, LONGLONG& index)
-{
-    using Query = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
-    const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
-    constexpr int kInternalInformation = 6;  // FILE_INTERNAL_INFORMATION: the index alone
-    IO_STATUS_BLOCK status{};
-    return query && query(h, &status, &index, sizeof index, kInternalInformation) >= 0;
 }
 
 // Whether path leads to the file open as h. Both were opened by one name in
@@ -197,15 +183,18 @@ void RemoveLeftovers(const std::wstring& path)
 
 void FinishEndedSave(const std::wstring& path)
 {
-    const HANDLE h = OpenWhenFree(rules::FileCallName(path), GENERIC_READ | GENERIC_WRITE);
+    const std::wstring name = rules::FileCallName(path);
+    const HANDLE h = OpenWhenFree(name, GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) return;  // none, or not ours to write: read as it is
     const UniqueHandle file(h);
     RemoveLeftovers(path);
-    // Only a file past a page can hold a journal: the common one is let be at once.
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign) &&
+    // Only a file past a page, or one with a journal file beside it, can
+    // have a journal: the common one is let be at once.
+    const std::wstring journal = rules::JournalFileName(name);
+    if (((GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign)) || JournalBeside(journal)) &&
         Retried([&] { return TryTurn(h); }, {ERROR_SHARING_VIOLATION}))
-        FinishEndedSave(h);
+        FinishEndedSave(h, journal);
 }
 
 FileSwap::~FileSwap()
@@ -255,7 +244,9 @@ HANDLE FileSwap::Open()
         SetLastError(ERROR_SHARING_VIOLATION);
         return false;
     };
-    if (!Retried(take, {ERROR_SHARING_VIOLATION}) || !FinishEndedSave(file_.get())) return INVALID_HANDLE_VALUE;
+    if (!Retried(take, {ERROR_SHARING_VIOLATION}) ||
+        !FinishEndedSave(file_.get(), rules::JournalFileName(rules::FileCallName(path_))))
+        return INVALID_HANDLE_VALUE;
     RemoveLeftovers(target_);
 
     // What the old file has is carried over as far as it can be read.
@@ -306,7 +297,7 @@ HANDLE FileSwap::Create(std::uint64_t growth)
     // A rename would part the file from its other names, or the folder takes
     // no new file: the file is written in place.
     inPlace_ = true;
-    return journal_.Begin(file_.get(), oldSize_, growth) ? file_.get() : INVALID_HANDLE_VALUE;
+    return journal_.Begin(file_.get(), rules::JournalFileName(rules::FileCallName(path_)), oldSize_, growth);
 }
 
 bool FileSwap::Commit()

@@ -338,3 +338,245 @@ TEST_F(ProgramTest, AFileUnderTheOldNewFileNameIsNeverReadNorTouched)
     DWORD code = 99;
     ASSERT_TRUE(program.Quit(code));
 }
+
+namespace {
+
+// A settings file as a reader takes it: its sections in order, each with
+// its lines of key and value.
+struct Section {
+    std::wstring name;
+    std::vector<std::pair<std::wstring, std::wstring>> keys;
+};
+
+std::vector<Section> Sections(const std::wstring& text)
+{
+    std::vector<Section> sections;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(L'\n', at);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line.front() == L'[' && line.back() == L']') {
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        } else {
+            const std::size_t eq = line.find(L'=');
+            if (sections.empty()) sections.push_back({L"(before any section)", {}});
+            sections.back().keys.push_back({line.substr(0, eq), eq == std::wstring::npos ? L"" : line.substr(eq + 1)});
+        }
+    }
+    return sections;
+}
+
+// What is wrong with the settings, after a tool wrote Extra into [Tool7]:
+// each section must be there once, with its keys and no other, and the
+// program's own values those of one save. Empty where nothing is.
+std::string Fault(const std::wstring& text, const std::vector<Section>& others, const std::wstring& extra,
+                  const std::vector<std::wstring>& ownOld, const std::vector<std::wstring>& ownNew)
+{
+    const std::vector<Section> found = Sections(text);
+    if (text.find(L'\0') != std::wstring::npos) return "it holds NUL bytes";
+    if (found.size() != others.size() + 2)
+        return std::to_string(found.size()) + " sections, not " + std::to_string(others.size() + 2);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        auto expected = others[i].keys;
+        if (others[i].name == L"Tool7") expected.push_back({L"Extra", extra});
+        if (found[i].name != others[i].name || found[i].keys != expected)
+            return "section " + std::to_string(i) + " is [" + Narrow(found[i].name) + "] with " +
+                   std::to_string(found[i].keys.size()) + " keys, not [" + Narrow(others[i].name) + "] with " +
+                   std::to_string(expected.size());
+    }
+    const Section& window = found[others.size()];
+    std::vector<std::wstring> values;
+    for (const auto& [key, value] : window.keys) values.push_back(key + L"=" + value);
+    if (window.name != L"Window" || (values != ownOld && values != ownNew))
+        return "the program's values are neither the old nor the new ones: [" + Narrow(window.name) + "] " +
+               std::to_string(values.size()) + " keys";
+    if (found.back().name != L"Start") return "no [Start] last";
+    return {};
+}
+
+std::vector<std::wstring> OwnValues(int left, int top, int width, int height)
+{
+    return {L"Left=" + std::to_wstring(left), L"Top=" + std::to_wstring(top), L"Width=" + std::to_wstring(width),
+            L"Height=" + std::to_wstring(height)};
+}
+
+}  // namespace
+
+// A save ended early on a file with three names, then another program
+// writes a key of its own through the profile functions before the program
+// starts again: that program must have read a settings file (the old one or
+// the new one), and after the next start every section is there once, the
+// other program's key kept, the program's values old or new. Rounds:
+// OMBRILUNE_KILL_ROUNDS, 12 unless set.
+TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubles)
+{
+    std::string othersText;
+    std::vector<Section> others;
+    for (int i = 0; othersText.size() < 500 * 1024; ++i) {
+        const std::string n = std::to_string(i);
+        othersText += "[Tool" + n + "]\r\nPath=C:\\Tools\\" + n + "\\tool.exe\r\nColour=12632256\r\n";
+        others.push_back({Wide("Tool" + n), {{L"Path", Wide("C:\\Tools\\" + n + "\\tool.exe")}, {L"Colour", L"12632256"}}});
+    }
+    const std::string before = othersText + OwnSections(600, 700, 430, 240);
+    const std::string after = othersText + OwnSections(80, 90, 450, 260);
+    const char* asked = std::getenv("OMBRILUNE_KILL_ROUNDS");
+    const int rounds = std::max(2, asked ? std::atoi(asked) : 12);
+
+    const std::wstring ini = folder + L"Ombrilune.ini";
+    const std::vector<std::wstring> seconds = {folder + L"Zweiter Name \u00D6.ini", folder + L"Dritter Name.ini"};
+    std::set<std::wstring> names;
+    const auto prepare = [&] {
+        for (const auto& name : FolderNames(folder))
+            if (!names.empty() && !names.count(name)) DeleteFileW((folder + name).c_str());
+        for (const auto& second : seconds) DeleteFileW(second.c_str());
+        WriteFileText(ini, before);
+        for (const auto& second : seconds)
+            ASSERT_TRUE(CreateHardLinkW(second.c_str(), ini.c_str(), nullptr)) << GetLastError();
+    };
+
+    prepare();
+    if (::testing::Test::HasFatalFailure()) return;
+    names = FolderNames(folder);
+    double writeMs = 0;
+    {
+        Program p(exe, L"a");
+        const HWND window = OpenAndMove(p);
+        const FILETIME written = LastWrite(ini);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitForChange(ini, written, names)) << "the put-away did not save";
+        const auto start = std::chrono::steady_clock::now();
+        p.Sync();
+        writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
+    }
+
+    int whole = 0, renewed = 0, seenBroken = 0, broken = 0, split = 0, strays = 0;
+    std::string firstSeen, firstBroken, firstStray;
+    const int spread = (rounds + 1) / 2;
+    for (int round = 0; round < rounds; ++round) {
+        const double delayMs = round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
+        const std::string how = "round " + std::to_string(round) + ", ended " + std::to_string(std::lround(delayMs)) +
+                                " ms into a save that writes for " + std::to_string(std::lround(writeMs)) + " ms";
+        prepare();
+        if (::testing::Test::HasFatalFailure()) return;
+        {
+            Program p(exe, L"a");
+            const HWND window = OpenAndMove(p);
+            const FILETIME written = LastWrite(ini);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            WaitForChange(ini, written, names);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
+            p.Kill();
+        }
+        // Another program reads the file, then writes a key of its own.
+        const std::wstring seen = ReadFileText(ini);
+        if (seen != Wide(before) && seen != Wide(after)) {
+            ++seenBroken;
+            if (firstSeen.empty()) firstSeen = how + ": " + std::to_string(seen.size()) + " bytes";
+        }
+        const std::wstring extra = L"Wert " + std::to_wstring(round);
+        EXPECT_TRUE(WritePrivateProfileStringW(L"Tool7", L"Extra", extra.c_str(), ini.c_str()));
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());  // nothing kept back
+        {
+            Program next(exe, L"a");
+            next.WaitReady();
+            DWORD code = 99;
+            EXPECT_TRUE(next.Quit(code));
+        }
+        const std::wstring text = ReadFileText(ini);
+        const std::string fault = Fault(text, others, extra, OwnValues(600, 700, 430, 240), OwnValues(80, 90, 450, 260));
+        if (fault.empty()) {
+            ++whole;
+            renewed += text.find(L"Left=80") != std::wstring::npos;
+        } else {
+            ++broken;
+            if (firstBroken.empty()) firstBroken = how + ": " + fault + " (" + std::to_string(text.size()) + " bytes)";
+        }
+        for (const auto& second : seconds) split += ReadFileText(second) != text;
+        if (const std::set<std::wstring> now = FolderNames(folder); now != names) {
+            ++strays;
+            for (const auto& name : now)
+                if (firstStray.empty() && !names.count(name)) firstStray = how + ": \"" + Narrow(name) + "\"";
+        }
+    }
+    std::printf("of %d put-aways ended early and then written by another program: %d whole (%d with the new values),"
+                " %d broken;"
+                " the other program read neither file whole %d times; %d left a name beside it\n",
+                rounds, whole, renewed, broken, seenBroken, strays);
+    EXPECT_EQ(broken, 0) << "first " << firstBroken;
+    EXPECT_EQ(seenBroken, 0) << "the other program read neither the old nor the new file, first " << firstSeen;
+    EXPECT_EQ(split, 0) << "a second name read otherwise than the first";
+    EXPECT_EQ(strays, 0) << "first name left: " << firstStray;
+}
+
+// Whatever bytes another program put into the file, a start and a save
+// change nothing but the program's values: here bytes that look like a
+// save's journal, at a page boundary, in the first half and the second.
+TEST_F(ProgramTest, BytesThatLookLikeASavesJournalAreTheFilesOwn)
+{
+    // The mark of a journal, then its old length and its new one (or the
+    // mark of an unfinished one).
+    const auto journalLike = [](std::uint64_t oldSize, std::uint64_t newSize) {
+        std::string bytes("\0\xFF\xFEOmbrilune\xFFJ\0\x01", 16);
+        for (const std::uint64_t v : {oldSize, newSize})
+            for (int i = 0; i < 8; ++i) bytes += static_cast<char>(v >> (8 * i));
+        return bytes;
+    };
+    constexpr std::size_t kSize = 300173;
+    const struct {
+        const char* name;
+        std::size_t at;
+        std::string bytes;
+    } cases[] = {
+        {"unfinished, second half", 40 * 4096, journalLike(1000, ~0ull)},
+        {"finished, second half", 40 * 4096, journalLike(1000, 200)},
+        {"unfinished, first half", 10 * 4096, journalLike(1000, ~0ull)},
+        {"finished, first half", 10 * 4096, journalLike(1000, 200)},
+    };
+    const struct {
+        const char* name;
+        bool secondName;
+    } files[] = {{"a file of its own", false}, {"a file with a second name", true}};
+    int n = 0;
+    for (const auto& f : files)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+            const std::wstring caseFolder = FreshFolder(L"Journal-like " + std::to_wstring(++n));
+            const std::wstring program = InstallProgram(caseFolder);
+            const std::wstring ini = caseFolder + L"Ombrilune.ini";
+            std::string body = "[Daten]\r\nBlob=";
+            const std::string own = OwnSections(60, 70, 430, 240);
+            body.resize(c.at - own.size(), 'x');
+            body += c.bytes;
+            body.resize(kSize - own.size() - 2, 'y');
+            body += "\r\n";
+            WriteFileText(ini, own + body);
+            ASSERT_EQ(ReadFileText(ini).size(), kSize);
+            if (f.secondName) {
+                ASSERT_TRUE(CreateHardLinkW((caseFolder + L"Zweiter Name.ini").c_str(), ini.c_str(), nullptr));
+            }
+            const std::set<std::wstring> names = FolderNames(caseFolder);
+
+            Program p(program, L"a");
+            p.WaitReady();
+            EXPECT_TRUE(ReadFileText(ini) == Wide(own + body))
+                << "the start changed the file: " << ReadFileText(ini).size() << " bytes";
+            EXPECT_EQ(BoundsOf(p.OpenFromTray()), (Bounds{60, 70, 430, 240}));
+            EXPECT_EQ(PutAwayAt(p, 80, 90, 450, 260).value_or(L"(no error box)"), L"(no error box)");
+            const std::wstring saved = ReadFileText(ini);
+            EXPECT_TRUE(saved == Wide(OwnSections(80, 90, 450, 260) + body))
+                << "the save changed more than the program's values: " << saved.size() << " bytes";
+            EXPECT_EQ(FolderNames(caseFolder), names);
+            DWORD code = 99;
+            EXPECT_TRUE(p.Quit(code));
+            {
+                Program next(program, L"a");
+                next.WaitReady();
+                EXPECT_TRUE(ReadFileText(ini) == saved) << "the next start changed the file";
+                EXPECT_TRUE(next.Quit(code));
+            }
+        }
+}
