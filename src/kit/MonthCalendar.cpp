@@ -98,9 +98,13 @@ LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam
     case WM_PRINTCLIENT:
         self->PaintBuffered(reinterpret_cast<HDC>(wParam));
         return 0;
-    case WM_SETTINGCHANGE: {
-        // The locale's first week of the year may have changed.
+    case WM_SETTINGCHANGE:  // the locale's first week of the year too
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_DPICHANGED_AFTERPARENT: {
+        // The control may lay its cells out anew at the same size.
         const LRESULT result = CallWindowProcW(control, hwnd, message, wParam, lParam);
+        self->weekNumbers_.Forget();
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
