@@ -230,21 +230,36 @@ void FindWeekCells(CalendarAnswers& control, int width, int height, WeekCells& c
     Settle(cells);
 }
 
+// A month's rows are consecutive weeks: one row's day gives all of them.
+// Its third row is asked first, which holds dates of its own month only.
 void RedateWeekCells(CalendarAnswers& control, WeekCells& cells)
 {
-    for (int i = 0; i < cells.count; ++i) {
-        WeekCell& cell = cells.cell[i];
-        cell.dated = cell.ownDated = false;
-        GridCell grid;
-        CivilDate date;
-        if (cells.fromGrid) {
-            if (DatedCell(control, cell.group, cell.row, 0, grid) ||
-                DatedCell(control, cell.group, cell.row, kColumns - 1, grid))
-                SetDate(cell, grid.date);
-        } else if (AskRow(control, cell, date)) {
-            SetDate(cell, date);
+    for (int i = 0; i < cells.count; ++i) cells.cell[i].dated = cells.cell[i].ownDated = false;
+    constexpr int kOrder[] = {2, 3, 1, 4, 0, 5};
+    for (const int wanted : kOrder)
+        for (int i = 0; i < cells.count; ++i) {
+            WeekCell& cell = cells.cell[i];
+            bool monthDated = false;
+            int top = cell.rect.top;  // of the month's first row
+            for (int k = 0; k < cells.count; ++k) {
+                const WeekCell& other = cells.cell[k];
+                if (other.group != cell.group) continue;
+                monthDated = monthDated || other.dated;
+                if (other.rect.top < top) top = other.rect.top;
+            }
+            const int height = cell.rect.bottom - cell.rect.top;
+            const int row = cells.fromGrid ? cell.row : height > 0 ? (cell.rect.top - top + height / 2) / height : 0;
+            if (monthDated || row != wanted) continue;
+            GridCell grid;
+            CivilDate date;
+            if (cells.fromGrid) {
+                if (DatedCell(control, cell.group, cell.row, 0, grid) ||
+                    DatedCell(control, cell.group, cell.row, kColumns - 1, grid))
+                    SetDate(cell, grid.date);
+            } else if (AskRow(control, cell, date)) {
+                SetDate(cell, date);
+            }
         }
-    }
     Settle(cells);
 }
 

@@ -67,7 +67,8 @@ struct WeekCells {
 void FindWeekCells(CalendarAnswers& control, int width, int height, WeekCells& cells);
 
 // The same cells in a calendar that now shows other months, its layout
-// unchanged: only each row's day is asked again, one question a row mostly.
+// unchanged: only a day of each month is asked again, one question a month
+// mostly; its rows are the weeks before and after.
 void RedateWeekCells(CalendarAnswers& control, WeekCells& cells);
 
 }  // namespace rules

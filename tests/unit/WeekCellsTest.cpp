@@ -189,8 +189,8 @@ TEST(WeekCells, ARowWithoutDatesIsTheWeekAfterItsMonthsLastRow)
         }
 }
 
-// Other months in the same layout: the cells stay, each row's day is asked
-// again with a question or three, and rows that lose or gain their dates
+// Other months in the same layout: the cells stay, a day of each month is
+// asked again with a question or two, and rows that lose or gain their dates
 // are counted right.
 TEST(WeekCells, OtherMonthsInTheSameLayoutAskEachRowAgainOnly)
 {
@@ -204,7 +204,7 @@ TEST(WeekCells, OtherMonthsInTheSameLayoutAskEachRowAgainOnly)
             m.hits = m.cells = 0;
             rules::RedateWeekCells(m, found);
             EXPECT_EQ(m.Read(found), m.Truth()) << Shape(m);
-            EXPECT_LE(m.hits + m.cells, 3 * found.count) << Shape(m);
+            EXPECT_LE(m.hits + m.cells, 2 * m.months) << Shape(m);
         }
     }
 }
