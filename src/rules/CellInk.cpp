@@ -60,9 +60,14 @@ CellInk EraseCellInk(std::uint32_t* pixels, int width, int height, Box c)
             if ((at(x0 + i * dx, y0 + i * dy) & kRgb) == result.back) return false;
         return true;
     };
-    const auto inLine = [&](int x, int y) {
-        return line(x, c.top, 0, 1, c.bottom - c.top) || line(c.left, y, 1, 0, c.right - c.left);
-    };
+    // Which columns and rows are lines, worked out once; a cell larger than
+    // any calendar draws is taken to have none.
+    constexpr int kMaxEdge = 256;
+    bool column[kMaxEdge] = {}, row[kMaxEdge] = {};
+    if (c.right - c.left > kMaxEdge || c.bottom - c.top > kMaxEdge) return result;
+    for (int x = c.left; x < c.right; ++x) column[x - c.left] = line(x, c.top, 0, 1, c.bottom - c.top);
+    for (int y = c.top; y < c.bottom; ++y) row[y - c.top] = line(c.left, y, 1, 0, c.right - c.left);
+    const auto inLine = [&](int x, int y) { return column[x - c.left] || row[y - c.top]; };
     // The ink first: nothing is erased from a cell that holds no number.
     result.ink = result.back;
     for (int y = c.top; y < c.bottom; ++y)
