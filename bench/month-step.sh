@@ -2,12 +2,13 @@
 # Measures a month step of the program's calendar against the bare baseline's
 # (bench/MonthStep.cpp) under Wine, in a virtual desktop of a prefix of its
 # own (build/wine-bench-dpiDPI), in a 420x320 and a 1400x1000 window:
-#   bash bench/month-step.sh [DPI] [STEPS]   (96 dpi and 30 steps by default)
-# Measures the 64-bit build, as Wine runs it natively on every machine; the
-# figures go to build/month-step-DPI.txt too.
+#   bash bench/month-step.sh [DPI] [STEPS] [EXE]   (96 dpi and 30 steps by default)
+# Measures the 64-bit build, as Wine runs it natively on every machine, or the
+# program EXE given (an older build, say); the figures go to
+# build/month-step-DPI.txt too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dpi=${1:-96} steps=${2:-30}
+dpi=${1:-96} steps=${2:-30} exe=${3:-}
 preset=x86_64-w64-mingw32
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target Ombrilune Baseline MonthStep MonthStepHook >/dev/null
@@ -24,4 +25,4 @@ wineserver -p
 
 bin=build/$preset/bin
 echo "Measured: the ${preset%%-*} build at $dpi dpi, $("$WINE64" --version) on $(. /etc/os-release && echo "$PRETTY_NAME"), $(nproc) cores."
-"$WINE64" "$bin/MonthStep.exe" "$bin/Ombrilune.exe" "$bin/Baseline.exe" "$steps" | tr -d '\r' | tee "build/month-step-$dpi.txt"
+"$WINE64" "$bin/MonthStep.exe" "${exe:-$bin/Ombrilune.exe}" "$bin/Baseline.exe" "$steps" | tr -d '\r' | tee "build/month-step-$dpi.txt"
