@@ -40,11 +40,6 @@ public:
         cell.date = {info.stStart.wYear, info.stStart.wMonth, info.stStart.wDay};
         return true;
     }
-    int Calendars() override
-    {
-        const LRESULT n = SendMessageW(calendar_, MCM_GETCALENDARCOUNT, 0, 0);
-        return n > 0 ? static_cast<int>(n) : 1;
-    }
 
 private:
     HWND calendar_;
@@ -79,7 +74,7 @@ void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcep
     Answers answers(calendar);
     if (std::memcmp(&now, &layout_, sizeof now) != 0) {
         layout_ = now;
-        rules::FindWeekCells(answers, size.cx, size.cy, cells_);
+        rules::FindWeekCells(answers, size.cx, size.cy, static_cast<int>(now.calendars), cells_);
     } else if (std::memcmp(shown, shown_, sizeof shown) != 0) {
         rules::RedateWeekCells(answers, cells_);
     }

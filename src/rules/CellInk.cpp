@@ -52,34 +52,33 @@ CellInk EraseCellInk(std::uint32_t* pixels, int width, int height, Box c)
     if (c.right > width) c.right = width;
     if (c.bottom > height) c.bottom = height;
     CellInk result;
-    if (c.Empty()) return result;
-    const auto at = [&](int x, int y) -> std::uint32_t& { return pixels[y * width + x]; };
-    result.back = Background(pixels, width, c);
-    const auto line = [&](int x0, int y0, int dx, int dy, int n) {
-        for (int i = 0; i < n; ++i)
-            if ((at(x0 + i * dx, y0 + i * dy) & kRgb) == result.back) return false;
-        return true;
-    };
-    // Which columns and rows are lines, worked out once; a cell larger than
-    // any calendar draws is taken to have none.
+    // A cell larger than any calendar draws is taken to hold no number.
     constexpr int kMaxEdge = 256;
-    bool column[kMaxEdge] = {}, row[kMaxEdge] = {};
-    if (c.right - c.left > kMaxEdge || c.bottom - c.top > kMaxEdge) return result;
-    for (int x = c.left; x < c.right; ++x) column[x - c.left] = line(x, c.top, 0, 1, c.bottom - c.top);
-    for (int y = c.top; y < c.bottom; ++y) row[y - c.top] = line(c.left, y, 1, 0, c.right - c.left);
-    const auto inLine = [&](int x, int y) { return column[x - c.left] || row[y - c.top]; };
+    const int w = c.right - c.left, h = c.bottom - c.top;
+    if (w <= 0 || h <= 0 || w > kMaxEdge || h > kMaxEdge) return result;
+    result.back = Background(pixels, width, c);
+    // How many pixels of each column and row differ from the background: all
+    // of a line's do.
+    short down[kMaxEdge] = {}, across[kMaxEdge] = {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[(c.top + y) * width + c.left + x] & kRgb) != result.back) ++down[x], ++across[y];
     // The ink first: nothing is erased from a cell that holds no number.
-    result.ink = result.back;
-    for (int y = c.top; y < c.bottom; ++y)
-        for (int x = c.left; x < c.right; ++x) {
-            const std::uint32_t p = at(x, y) & kRgb;
-            if (p != result.back && Distance(p, result.back) > Distance(result.ink, result.back) && !inLine(x, y))
-                result.ink = p;
-        }
-    if (Distance(result.ink, result.back) < kFaintest) return result;
-    for (int y = c.top; y < c.bottom; ++y)
-        for (int x = c.left; x < c.right; ++x)
-            if ((at(x, y) & kRgb) != result.back && !inLine(x, y)) at(x, y) = (at(x, y) & ~kRgb) | result.back;
+    for (int pass = 0; pass < 2; ++pass) {
+        int farthest = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t& p = pixels[(c.top + y) * width + c.left + x];
+                if ((p & kRgb) == result.back || down[x] == h || across[y] == w) continue;
+                if (pass == 1) {
+                    p = (p & ~kRgb) | result.back;
+                } else if (Distance(p, result.back) > farthest) {
+                    farthest = Distance(p, result.back);
+                    result.ink = p & kRgb;
+                }
+            }
+        if (pass == 0 && farthest < kFaintest) return result;
+    }
     result.found = true;
     return result;
 }

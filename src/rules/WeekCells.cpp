@@ -46,8 +46,7 @@ void SetDate(WeekCell& cell, const CivilDate& date)
 }
 
 // Rows without dates of their own count from the nearest row of their month
-// that has them, a week for each row between; failing that (Windows), from
-// the date the week-number cell named itself.
+// that has them, a week for each row between.
 void Settle(WeekCells& cells)
 {
     for (int i = 0; i < cells.count; ++i) {
@@ -63,7 +62,6 @@ void Settle(WeekCells& cells)
             cell.day = other.day + 7 * ((away + (away < 0 ? -height : height) / 2) / height);
             cell.known = true;
         }
-        if (!cell.known && cell.ownDated) cell.day = DaysFromCivil(cell.own), cell.known = true;
     }
 }
 
@@ -76,35 +74,22 @@ bool DatedCell(CalendarAnswers& control, int calendar, int row, int column, Grid
 
 // The week-number cell left of a row's first date cell: a point or two left
 // of it, past the gap between them.
-void FindFromGrid(CalendarAnswers& control, WeekCells& cells)
+void FindFromGrid(CalendarAnswers& control, int calendars, WeekCells& cells)
 {
-    const int calendars = control.Calendars();
     for (int calendar = 0; calendar < calendars; ++calendar)
         for (int row = 0; row < kRows; ++row) {
-            // The first column, or where it stands by the last one.
-            GridCell first, last;
-            if (!control.Cell(calendar, row, 0, first) || first.rect.Empty()) {
-                if (!control.Cell(calendar, row, kColumns - 1, last) || last.rect.Empty()) continue;
-                const int shift = (kColumns - 1) * (last.rect.right - last.rect.left);
-                first = {{last.rect.left - shift, last.rect.top, last.rect.right - shift, last.rect.bottom}};
-            }
+            GridCell first;
+            if (!control.Cell(calendar, row, 0, first) || first.rect.Empty()) continue;
             const int middle = Middle(first.rect), width = first.rect.right - first.rect.left;
             CalendarHit hit;
-            int x = first.rect.left - 1;
-            for (; x >= 0 && x >= first.rect.left - width; --x)
+            for (int x = first.rect.left - 1; x >= 0 && x >= first.rect.left - width; --x)
                 if ((hit = control.HitTest(x, middle)).kind == kHitWeekNumber) break;
-            if (hit.kind != kHitWeekNumber) continue;
-            Box rect = hit.rect;
-            if (rect.Empty()) {  // a control that gives no rectangle: the run of its points
-                rect = {x, first.rect.top, x + 1, first.rect.bottom};
-                while (rect.left > 0 && IsWeek(control, rect.left - 1, middle)) --rect.left;
-            }
+            if (hit.kind != kHitWeekNumber || hit.rect.Empty()) continue;
+            const Box rect = hit.rect;
             WeekCell* cell = Add(cells, rect);
             if (!cell) continue;
             cell->group = calendar;
             cell->row = row;
-            cell->own = hit.date;
-            cell->ownDated = !hit.rect.Empty() && hit.date.year != 0;
             GridCell dated = first;
             if (first.dated || DatedCell(control, calendar, row, kColumns - 1, dated)) SetDate(*cell, dated.date);
         }
@@ -125,7 +110,7 @@ bool RowDate(CalendarAnswers& control, int width, int from, int y, CalendarHit& 
     return false;
 }
 
-void Scan(CalendarAnswers& control, int width, int height, WeekCells& cells, Box* dateOf)
+void Scan(CalendarAnswers& control, int width, int height, WeekCells& cells)
 {
     for (int y = 0; y < height; y += kStep)
         for (int x = 0; x < width; x += kStep) {
@@ -135,24 +120,21 @@ void Scan(CalendarAnswers& control, int width, int height, WeekCells& cells, Box
                 continue;
             }
             if (hit.kind != kHitWeekNumber) continue;
-            Box rect = hit.rect;
-            if (rect.Empty()) {  // Wine: the run of points, as high as the row's dates
-                rect = {x, 0, x + 1, 0};
-                while (rect.left > 0 && IsWeek(control, rect.left - 1, y)) --rect.left;
-                while (rect.right < width && IsWeek(control, rect.right, y)) ++rect.right;
-            }
+            // The run of points the control calls one (Windows gives the
+            // rectangle too, Wine does not), as high as the row's dates.
+            Box rect{x, 0, x + 1, 0};
+            while (rect.left > 0 && IsWeek(control, rect.left - 1, y)) --rect.left;
+            while (rect.right < width && IsWeek(control, rect.right, y)) ++rect.right;
             CalendarHit date;
             const bool dated = RowDate(control, width, rect.right, y, date);
             x = (dated ? date.rect.right : rect.right) - kStep;
-            if (hit.rect.Empty()) {
-                if (!dated) continue;  // its height is not known: found from the rows beside it
-                rect.top = date.rect.top, rect.bottom = date.rect.bottom;
+            if (!dated) continue;  // its height is not known: found from the rows beside it
+            rect.top = date.rect.top, rect.bottom = date.rect.bottom;
+            if (WeekCell* cell = Add(cells, rect)) {
+                SetDate(*cell, date.date);
+                cell->firstColumn = date.rect.left;
+                cell->columnWidth = date.rect.right - date.rect.left;
             }
-            WeekCell* cell = Add(cells, rect);
-            if (!cell) continue;
-            if (dated) SetDate(*cell, date.date), dateOf[cell - cells.cell] = date.rect;
-            cell->own = hit.date;
-            cell->ownDated = !hit.rect.Empty() && hit.date.year != 0;
         }
     // Rows without dates, above and below those found.
     for (int i = 0; i < cells.count; ++i)
@@ -161,105 +143,75 @@ void Scan(CalendarAnswers& control, int width, int height, WeekCells& cells, Box
             const int h = r.bottom - r.top;
             const Box next{r.left, r.top + k * h, r.right, r.bottom + k * h};
             if (next.top < 0 || next.bottom > height) continue;
-            const CalendarHit hit = control.HitTest(next.left, Middle(next));
-            if (hit.kind != kHitWeekNumber) continue;
-            if (WeekCell* cell = Add(cells, next)) {
-                cell->own = hit.date;
-                cell->ownDated = !hit.rect.Empty() && hit.date.year != 0;
-            }
+            if (IsWeek(control, next.left, Middle(next))) Add(cells, next);
         }
 }
 
 // Cells one above the other, touching, are one month's; its first column is
 // the leftmost of the first dates found right of them.
-void Group(WeekCells& cells, const Box* dateOf)
+void Group(WeekCells& cells)
 {
+    // One pass: a merge moves the whole of a group.
     for (int i = 0; i < cells.count; ++i) cells.cell[i].group = i;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (int i = 0; i < cells.count; ++i)
-            for (int k = 0; k < cells.count; ++k) {
-                const WeekCell &a = cells.cell[i], &b = cells.cell[k];
-                const int gap = b.rect.top - a.rect.bottom;
-                if (a.group == b.group || a.rect.left != b.rect.left || gap < -1 || gap > 1) continue;
-                const int to = a.group < b.group ? a.group : b.group, from = a.group + b.group - to;
-                for (int n = 0; n < cells.count; ++n)
-                    if (cells.cell[n].group == from) cells.cell[n].group = to;
-                merged = true;
-            }
-    }
-    for (int i = 0; i < cells.count; ++i) {
-        WeekCell& cell = cells.cell[i];
+    for (int i = 0; i < cells.count; ++i)
         for (int k = 0; k < cells.count; ++k) {
-            const Box& date = dateOf[k];
-            if (cells.cell[k].group != cell.group || date.Empty()) continue;
-            if (cell.columnWidth == 0 || date.left < cell.firstColumn)
-                cell.firstColumn = date.left, cell.columnWidth = date.right - date.left;
+            const WeekCell &a = cells.cell[i], &b = cells.cell[k];
+            const int gap = b.rect.top - a.rect.bottom, from = b.group, to = a.group;
+            if (from == to || a.rect.left != b.rect.left || gap < -1 || gap > 1) continue;
+            for (int n = 0; n < cells.count; ++n)
+                if (cells.cell[n].group == from) cells.cell[n].group = to;
         }
-    }
+    for (int i = 0; i < cells.count; ++i)
+        for (int k = 0; k < cells.count; ++k) {
+            WeekCell &cell = cells.cell[i], &other = cells.cell[k];
+            if (other.group == cell.group && other.columnWidth > 0 &&
+                (cell.columnWidth == 0 || other.firstColumn < cell.firstColumn))
+                cell.firstColumn = other.firstColumn, cell.columnWidth = other.columnWidth;
+        }
 }
 
-// The middle column first: it holds a date of its month in all but a first or
-// last row; then the last and the first.
+// The middle column of a month's third row holds a date of that month.
 bool AskRow(CalendarAnswers& control, const WeekCell& cell, CivilDate& date)
 {
-    constexpr int kAsked[] = {3, kColumns - 1, 0};
-    for (const int column : kAsked) {
-        if (cell.columnWidth <= 0) return false;
-        const CalendarHit hit =
-            control.HitTest(cell.firstColumn + column * cell.columnWidth + cell.columnWidth / 2, Middle(cell.rect));
-        if (IsDate(hit)) return date = hit.date, true;
-    }
-    return false;
+    const CalendarHit hit =
+        control.HitTest(cell.firstColumn + 3 * cell.columnWidth + cell.columnWidth / 2, Middle(cell.rect));
+    return IsDate(hit) && (date = hit.date, true);
 }
 
 }  // namespace
 
-void FindWeekCells(CalendarAnswers& control, int width, int height, WeekCells& cells)
+void FindWeekCells(CalendarAnswers& control, int width, int height, int calendars, WeekCells& cells)
 {
     cells.count = 0;
     cells.fromGrid = false;
     GridCell probe;
-    if (control.Cell(0, 0, 0, probe)) FindFromGrid(control, cells);
+    if (control.Cell(0, 0, 0, probe)) FindFromGrid(control, calendars, cells);
     if (!cells.fromGrid) {
         cells.count = 0;
-        Box dateOf[WeekCells::kMax];
-        Scan(control, width, height, cells, dateOf);
-        Group(cells, dateOf);
+        Scan(control, width, height, cells);
+        Group(cells);
     }
     Settle(cells);
 }
 
-// A month's rows are consecutive weeks: one row's day gives all of them.
-// Its third row is asked first, which holds dates of its own month only.
+// A month's rows are consecutive weeks: one row's day gives all of them, and
+// its third row holds dates of its own month only.
 void RedateWeekCells(CalendarAnswers& control, WeekCells& cells)
 {
-    for (int i = 0; i < cells.count; ++i) cells.cell[i].dated = cells.cell[i].ownDated = false;
-    constexpr int kOrder[] = {2, 3, 1, 4, 0, 5};
-    for (const int wanted : kOrder)
-        for (int i = 0; i < cells.count; ++i) {
-            WeekCell& cell = cells.cell[i];
-            bool monthDated = false;
-            int top = cell.rect.top;  // of the month's first row
-            for (int k = 0; k < cells.count; ++k) {
-                const WeekCell& other = cells.cell[k];
-                if (other.group != cell.group) continue;
-                monthDated = monthDated || other.dated;
-                if (other.rect.top < top) top = other.rect.top;
-            }
-            const int height = cell.rect.bottom - cell.rect.top;
-            const int row = cells.fromGrid ? cell.row : height > 0 ? (cell.rect.top - top + height / 2) / height : 0;
-            if (monthDated || row != wanted) continue;
-            GridCell grid;
-            CivilDate date;
-            if (cells.fromGrid) {
-                if (DatedCell(control, cell.group, cell.row, 0, grid) ||
-                    DatedCell(control, cell.group, cell.row, kColumns - 1, grid))
-                    SetDate(cell, grid.date);
-            } else if (AskRow(control, cell, date)) {
-                SetDate(cell, date);
-            }
-        }
+    for (int i = 0; i < cells.count; ++i) {
+        WeekCell& cell = cells.cell[i];
+        cell.dated = false;
+        int top = cell.rect.top;  // of the month's first row
+        for (int k = 0; k < cells.count; ++k)
+            if (cells.cell[k].group == cell.group && cells.cell[k].rect.top < top) top = cells.cell[k].rect.top;
+        const int height = cell.rect.bottom - cell.rect.top;
+        if ((cells.fromGrid ? cell.row : height > 0 ? (cell.rect.top - top + height / 2) / height : 0) != 2) continue;
+        GridCell grid;
+        CivilDate date;
+        if (cells.fromGrid ? DatedCell(control, cell.group, cell.row, 0, grid) && (date = grid.date, true)
+                           : AskRow(control, cell, date))
+            SetDate(cell, date);
+    }
     Settle(cells);
 }
 

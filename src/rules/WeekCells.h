@@ -32,7 +32,6 @@ public:
     // A date cell of the control's grid (row 0..5, column 0..6 of the month
     // calendar that shows), or false where the control does not tell.
     virtual bool Cell(int calendar, int row, int column, GridCell& cell) = 0;
-    virtual int Calendars() = 0;  // months shown
 
 protected:
     ~CalendarAnswers() = default;
@@ -48,8 +47,6 @@ struct WeekCell {
     // Where its row's dates stand (without the grid): the left edge of the
     // month's first column and the width of a column.
     int firstColumn = 0, columnWidth = 0;
-    bool ownDated = false;  // the week-number cell named a date of its own
-    CivilDate own{};
 };
 
 struct WeekCells {
@@ -59,12 +56,13 @@ struct WeekCells {
     bool fromGrid = false;
 };
 
-// Every week-number cell of a calendar of the size given, and a day of each
+// Every week-number cell of a calendar of the size given, showing that many
+// months (calendars), and a day of each
 // one's row: from the control's grid where it answers for it, else by asking
 // it point by point. A row without dates of its own (several months shown
 // leave out the days of the months beside them) is the week before or after
 // the rows of its month that have them.
-void FindWeekCells(CalendarAnswers& control, int width, int height, WeekCells& cells);
+void FindWeekCells(CalendarAnswers& control, int width, int height, int calendars, WeekCells& cells);
 
 // The same cells in a calendar that now shows other months, its layout
 // unchanged: only a day of each month is asked again, one question a month

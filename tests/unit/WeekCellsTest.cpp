@@ -92,7 +92,6 @@ public:
         cell = {DateRect(calendar, row, column), Shown(calendar, day), rules::CivilFromDays(day)};
         return true;
     }
-    int Calendars() override { return months; }
 
     // The weeks shown, month by month, row by row, as the rule gives them.
     std::vector<std::vector<int>> Truth() const
@@ -161,7 +160,7 @@ TEST(WeekCells, EveryRowOfEveryMonthIsFoundWithTheWeekOfItsDates)
     for (const Case& c : kCases) {
         Model m = Make(c);
         rules::WeekCells found;
-        rules::FindWeekCells(m, m.Width(), m.Height(), found);
+        rules::FindWeekCells(m, m.Width(), m.Height(), m.months, found);
         EXPECT_EQ(found.count, 6 * m.months) << Shape(m);
         EXPECT_EQ(m.Read(found), m.Truth()) << Shape(m);
         EXPECT_EQ(found.fromGrid, m.grid) << Shape(m);
@@ -183,7 +182,7 @@ TEST(WeekCells, ARowWithoutDatesIsTheWeekAfterItsMonthsLastRow)
             if (grid && !windows) continue;
             Model m = Make({windows, grid, 2, 2, {2026, 2, 1}, kMonday});
             rules::WeekCells found;
-            rules::FindWeekCells(m, m.Width(), m.Height(), found);
+            rules::FindWeekCells(m, m.Width(), m.Height(), m.months, found);
             EXPECT_EQ(m.Read(found), (std::vector<std::vector<int>>{{5, 6, 7, 8, 9, 10}, {9, 10, 11, 12, 13, 14}}))
                 << Shape(m);
         }
@@ -198,7 +197,7 @@ TEST(WeekCells, OtherMonthsInTheSameLayoutAskEachRowAgainOnly)
     for (const Case& c : kCases) {
         Model m = Make(c);
         rules::WeekCells found;
-        rules::FindWeekCells(m, m.Width(), m.Height(), found);
+        rules::FindWeekCells(m, m.Width(), m.Height(), m.months, found);
         for (const CivilDate& step : steps) {
             m.first = step;
             m.hits = m.cells = 0;
