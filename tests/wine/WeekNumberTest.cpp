@@ -352,6 +352,7 @@ TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
             program.Sync();
             f = ReadFigures(program);
         }
+        ASSERT_TRUE(f.read) << "the probe did not finish reading the calendar";
         ASSERT_EQ(f.calendar.months, view.months);
         // Six rows a month, each with its week-number cell.
         EXPECT_EQ(f.calendar.cells, 6 * view.months) << "week-number cells found";
