@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=(i686-w64-mingw32 x86_64-w64-mingw32)
-aim=81920  # the size aim of every build (tests/shipped/CMakeLists.txt)
+# The size aims (tests/shipped/CMakeLists.txt): the shipped 32-bit exe, the 64-bit one.
+declare -A aim=([i686-w64-mingw32]=81920 [x86_64-w64-mingw32]=98304)
 parts=${1:-i686-w64-mingw32}
 [ "$parts" = --sizes ] && parts=
 [ -z "$parts" ] || [[ " ${presets[*]} " == *" $parts "* ]] ||
@@ -35,12 +36,12 @@ toolchain_of() {
 
 echo "Stripped release exes, in bytes ($(toolchain_of i686-w64-mingw32)):"
 echo
-echo "| build | Ombrilune.exe | within $(grouped $aim) | Baseline.exe |"
+echo "| build | Ombrilune.exe | aim | Baseline.exe |"
 echo "|---|---:|---|---:|"
 for preset in "${presets[@]}"; do
     a=$(stat -c %s "build/$preset/bin/Ombrilune.exe")
     b=$(stat -c %s "build/$preset/bin/Baseline.exe")
-    verdict=$([ "$a" -le $aim ] && echo ok || echo MISSED)
+    verdict="$(grouped "${aim[$preset]}") $([ "$a" -le "${aim[$preset]}" ] && echo ok || echo MISSED)"
     name=${preset%%-*}
     [ "$preset" = i686-w64-mingw32 ] && name="$name (shipped)"
     echo "| $name | $(grouped "$a") | $verdict | $(grouped "$b") |"

@@ -51,32 +51,47 @@ SYSTEMTIME MonthCalendar::Today() noexcept
 }
 
 // The control paints itself into the buffer, the week numbers go on top, and
-// one copy goes to the screen: the control's own numbers never flash up.
+// one copy goes to the screen: the control's own numbers never flash up. The
+// buffer is kept from one paint to the next while the size stays: making a
+// new one each time cost more than the control's own paint in a large window.
 void MonthCalendar::PaintBuffered(HDC target) noexcept
 {
     RECT client;
     GetClientRect(handle_, &client);
     const SIZE size{client.right, client.bottom};
     if (size.cx <= 0 || size.cy <= 0) return;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC dc = bitmap ? CreateCompatibleDC(target) : nullptr;
-    if (!dc) {  // no memory for a buffer: the control paints as it would
-        if (bitmap) DeleteObject(bitmap);
-        CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
-        return;
+    if (!buffer_ || size.cx != bufferSize_.cx || size.cy != bufferSize_.cy) {
+        FreeBuffer();
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HDC dc = bitmap ? CreateCompatibleDC(target) : nullptr;
+        if (!dc) {  // no memory for a buffer: the control paints as it would
+            if (bitmap) DeleteObject(bitmap);
+            CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
+            return;
+        }
+        buffer_ = dc;
+        bitmap_ = bitmap;
+        bits_ = static_cast<DWORD*>(bits);
+        bufferSize_ = size;
+        oldBitmap_ = SelectObject(dc, bitmap);
     }
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    CallWindowProcW(control_, handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    CallWindowProcW(control_, handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffer_), 0);
+    CallWindowProcW(control_, handle_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(buffer_), PRF_CLIENT);
     GdiFlush();
-    weekNumbers_.Paint(handle_, dc, static_cast<DWORD*>(bits), size);
-    BitBlt(target, 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
+    weekNumbers_.Paint(handle_, buffer_, bits_, size);
+    BitBlt(target, 0, 0, size.cx, size.cy, buffer_, 0, 0, SRCCOPY);
+}
+
+void MonthCalendar::FreeBuffer() noexcept
+{
+    if (!buffer_) return;
+    SelectObject(buffer_, oldBitmap_);
+    DeleteDC(buffer_);
+    DeleteObject(bitmap_);
+    buffer_ = nullptr;
 }
 
 LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -99,13 +114,18 @@ LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam
     case WM_PRINTCLIENT:
         self->PaintBuffered(reinterpret_cast<HDC>(wParam));
         return 0;
-    case WM_SETTINGCHANGE: {
-        // The locale's first week of the year may have changed.
+    case WM_SETTINGCHANGE:  // the locale's first week of the year too
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_DPICHANGED_AFTERPARENT: {
+        // The control may lay its cells out anew at the same size.
         const LRESULT result = CallWindowProcW(control, hwnd, message, wParam, lParam);
+        self->weekNumbers_.Forget();
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
     case WM_NCDESTROY:
+        self->FreeBuffer();
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control));
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;

@@ -25,10 +25,17 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void PaintBuffered(HDC target) noexcept;
+    void FreeBuffer() noexcept;
 
     HWND handle_;  // a child: destroyed with its form
     WNDPROC control_ = nullptr;  // the control's own procedure, under ours
     WeekNumbers weekNumbers_;
+    // The buffer the calendar paints through, kept while its size stays.
+    HDC buffer_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    DWORD* bits_ = nullptr;
+    SIZE bufferSize_{};
 };
 
 }  // namespace kit

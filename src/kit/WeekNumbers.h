@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "rules/WeekCells.h"
+
 namespace kit {
 
 // The week numbers of a month calendar, drawn by the program over the
@@ -13,27 +15,23 @@ public:
     // Draws over what the control has painted into pixels, a top-down 32-bit
     // picture of its whole client area that dc has selected.
     void Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcept;
+    // The cells may have moved at the same size: a theme, the system's
+    // colours or metrics changed.
+    void Forget() noexcept { layout_.size.cx = -1; }
 
 private:
-    void FindCells(HWND calendar, SIZE size) noexcept;
-    void Add(const RECT& rect, int day) noexcept;  // unless a cell is there already
-
-    // What the cells were found for: the same layout has the same cells.
+    // What the cells were found for: the same layout has its cells in the
+    // same places whatever months it shows.
     struct Layout {
         SIZE size;
         HFONT font;
         LRESULT firstDay;
-        LRESULT view;         // months, or (Windows) a year, a decade, a century
-        SYSTEMTIME shown[2];  // the first and the last day shown
+        LRESULT view;  // months, or (Windows) a year, a decade, a century
+        LRESULT calendars;
     };
     Layout layout_{};
-    struct Cell {
-        RECT rect;  // where the control's number stands
-        int day;    // a day of that row, from 1970-01-01
-    };
-    static constexpr int kMaxCells = 12 * 6;  // a calendar shows at most 12 months
-    Cell cells_[kMaxCells];
-    int count_ = 0;
+    SYSTEMTIME shown_[2]{};  // the first and the last day shown, when the rows' days were read
+    rules::WeekCells cells_;
 };
 
 }  // namespace kit

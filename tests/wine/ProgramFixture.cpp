@@ -115,8 +115,11 @@ ProbeFigures ReadFigures(drive::Program& program)
         const DWORD thread = GetWindowThreadProcessId(figures.form, nullptr);
         if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, thread)) {
             DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(figures.form, RegisterWindowMessageW(kProbeMessage), 0, 0, SMTO_ABORTIFHUNG, 30000,
-                                &ignored);
+            // Its search of the calendar, point by point, can take minutes
+            // where the program runs emulated: a time-out would leave the
+            // record half filled (read stays false).
+            SendMessageTimeoutW(figures.form, RegisterWindowMessageW(kProbeMessage), 0, 0, SMTO_ABORTIFHUNG,
+                                5 * 60 * 1000, &ignored);
             UnhookWindowsHookEx(hooked);
             figures = *shared;
         }

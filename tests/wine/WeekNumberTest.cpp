@@ -223,25 +223,44 @@ int MonthIndex(int year, int month)
     return year * 12 + month - 1;
 }
 
-// Clicks the arrows in the calendar's title until the first month shown is
-// the one asked for.
-ProbeFigures ShowMonth(Program& program, HWND calendar, Month wanted)
+int FirstMonthShown(Program& program)
 {
-    ProbeFigures f = ReadFigures(program);
-    for (int tries = 0; tries < 200; ++tries) {
-        const int away = MonthIndex(wanted.year, wanted.month) - MonthIndex(f.calendar.firstMonth.wYear, f.calendar.firstMonth.wMonth);
-        if (away == 0 || !f.read) return f;
-        const int delta = std::max<int>(1, static_cast<int>(SendMessageW(calendar, MCM_GETMONTHDELTA, 0, 0)));
+    const DayRange shown = CalendarVisibleMonths(program);
+    return MonthIndex(shown.first.wYear, shown.first.wMonth);
+}
+
+// Clicks the arrows in the calendar's title until the first month shown is
+// the one asked for. The clicks are posted, as the mouse's are, one at a
+// time: a sent round trip would come back before they are handled, so the
+// test waits until the calendar shows another month.
+ProbeFigures ShowMonth(Program& program, Month wanted)
+{
+    const ProbeFigures f = ReadFigures(program);
+    const HWND calendar = FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr);
+    for (int tries = 0; f.read && tries < 400; ++tries) {
+        const int now = FirstMonthShown(program), away = MonthIndex(wanted.year, wanted.month) - now;
+        if (away == 0) return ReadFigures(program);
         const POINT arrow = away > 0 ? f.calendar.next : f.calendar.previous;
-        for (int i = 0; i < std::max(1, std::abs(away) / delta); ++i) {
-            PostMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
-            PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
-            program.Sync();
-        }
-        f = ReadFigures(program);
+        PostMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+        PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
+        if (!WaitUntil([&] { return FirstMonthShown(program) != now; })) break;
     }
     ADD_FAILURE() << "the arrows did not bring " << wanted.month << "/" << wanted.year;
     return f;
+}
+
+// Where a failing reading keeps its picture: beside the test program, in the
+// build's folder, named by the session's locale and DPI.
+std::wstring PicturePath(const std::wstring& view)
+{
+    const std::wstring folder = BesideTests(L"week-number pictures");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH] = L"";
+    GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return folder + L"\\" + locale + L" at " + std::to_wstring(dpi) + L" dpi, " + view + L".bmp";
 }
 
 // Reads every week number the screen shows and compares it with the rule's.
@@ -250,6 +269,9 @@ std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberRead
                        const std::wstring& shotPath)
 {
     std::ostringstream rows;
+    // The paint of what the calendar shows now, sent, so done when it returns.
+    RedrawWindow(FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const HDC screen = GetDC(nullptr);
     const Picture shot = Capture(screen, f.calendar.origin.x, f.calendar.origin.y, f.calendar.size.cx, f.calendar.size.cy);
     ReleaseDC(nullptr, screen);
@@ -316,7 +338,7 @@ TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
         SetWindowPos(program.Window(), nullptr, designed.left, designed.top, designed.right - designed.left,
                      designed.bottom - designed.top, SWP_NOZORDER | SWP_NOACTIVATE);
         program.Sync();
-        ProbeFigures f = ShowMonth(program, calendar, view.first);
+        ProbeFigures f = ShowMonth(program, view.first);
         ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
         if (view.months == 4) {
             // Room for two months across and two down.
@@ -330,13 +352,14 @@ TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
             program.Sync();
             f = ReadFigures(program);
         }
+        ASSERT_TRUE(f.read) << "the probe did not finish reading the calendar";
         ASSERT_EQ(f.calendar.months, view.months);
         // Six rows a month, each with its week-number cell.
         EXPECT_EQ(f.calendar.cells, 6 * view.months) << "week-number cells found";
         int wrong = 0;
         const std::string rows = CheckWeeks(f, *rule, reader, wrong,
-                                            folder + L"\\" + std::to_wstring(view.months) + L" from " +
-                                                std::to_wstring(view.first.year * 100 + view.first.month) + L".bmp");
+                                            PicturePath(std::to_wstring(view.months) + L" from " +
+                                                        std::to_wstring(view.first.year * 100 + view.first.month)));
         EXPECT_EQ(wrong, 0) << rule->name << ", " << view.months << " month(s) from " << f.calendar.firstMonth.wMonth
                             << "/" << f.calendar.firstMonth.wYear << ":" << rows;
     }
