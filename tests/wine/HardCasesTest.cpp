@@ -199,6 +199,22 @@ HWND OpenAndMove(Program& program)
     return window;
 }
 
+// How long an undisturbed put-away of exe writes ini (from its first change
+// on), to spread the ends of the rounds over it; names: the folder's before.
+void TimeOneSave(const std::wstring& exe, const std::wstring& ini, const std::set<std::wstring>& names,
+                 const std::string& after, double& writeMs)
+{
+    Program p(exe, L"a");
+    const HWND window = OpenAndMove(p);
+    const FILETIME written = LastWrite(ini);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForChange(ini, written, names)) << "the put-away did not save";
+    const auto start = std::chrono::steady_clock::now();
+    p.Sync();
+    writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
+}
+
 }  // namespace
 
 // Windows ends a program that holds up the end of the session; a crash or a
@@ -247,17 +263,8 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
         if (::testing::Test::HasFatalFailure()) return;
         names = FolderNames(caseFolder);
         double writeMs = 0;
-        {
-            Program p(program, L"a");
-            const HWND window = OpenAndMove(p);
-            const FILETIME written = LastWrite(ini);
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            ASSERT_TRUE(WaitForChange(ini, written, names)) << "the put-away did not save";
-            const auto start = std::chrono::steady_clock::now();
-            p.Sync();
-            writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
-        }
+        TimeOneSave(program, ini, names, after, writeMs);
+        if (::testing::Test::HasFatalFailure()) return;
 
         int old = 0, renewed = 0, broken = 0, split = 0, strays = 0;
         std::string firstBroken, firstStray;
@@ -441,17 +448,8 @@ TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubl
     if (::testing::Test::HasFatalFailure()) return;
     names = FolderNames(folder);
     double writeMs = 0;
-    {
-        Program p(exe, L"a");
-        const HWND window = OpenAndMove(p);
-        const FILETIME written = LastWrite(ini);
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(WaitForChange(ini, written, names)) << "the put-away did not save";
-        const auto start = std::chrono::steady_clock::now();
-        p.Sync();
-        writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
-    }
+    TimeOneSave(exe, ini, names, after, writeMs);
+    if (::testing::Test::HasFatalFailure()) return;
 
     int whole = 0, renewed = 0, seenBroken = 0, broken = 0, split = 0, strays = 0;
     std::string firstSeen, firstBroken, firstStray;
