@@ -215,6 +215,33 @@ void TimeOneSave(const std::wstring& exe, const std::wstring& ini, const std::se
     ASSERT_TRUE(ReadFileText(ini) == Wide(after)) << "an undisturbed save went wrong";
 }
 
+// Starts exe, opens and moves its window, puts it away and ends the program
+// delayMs after the save first changed the file or its folder.
+void EndAPutAway(const std::wstring& exe, const std::wstring& ini, const std::set<std::wstring>& names, double delayMs)
+{
+    Program p(exe, L"a");
+    const HWND window = OpenAndMove(p);
+    const FILETIME written = LastWrite(ini);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitForChange(ini, written, names);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
+    p.Kill();
+}
+
+// Every other round of rounds ends the save right as it begins to change the
+// file or its folder, the others spread over its writing and past it.
+double DelayOf(int round, int rounds, double writeMs)
+{
+    const int spread = (rounds + 1) / 2;
+    return round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
+}
+
+std::string RoundName(int round, double delayMs, double writeMs)
+{
+    return "round " + std::to_string(round) + ", ended " + std::to_string(std::lround(delayMs)) +
+           " ms into a save that writes for " + std::to_string(std::lround(writeMs)) + " ms";
+}
+
 }  // namespace
 
 // Windows ends a program that holds up the end of the session; a crash or a
@@ -268,25 +295,12 @@ TEST_F(ProgramTest, APutAwayEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole)
 
         int old = 0, renewed = 0, broken = 0, split = 0, strays = 0;
         std::string firstBroken, firstStray;
-        const int spread = (rounds + 1) / 2;
         for (int round = 0; round < rounds; ++round) {
-            // Every other round ends it right as it begins to change the file
-            // or its folder, the others spread over its writing and past it.
-            const double delayMs = round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
-            const std::string how = "round " + std::to_string(round) + ", ended " +
-                                    std::to_string(std::lround(delayMs)) + " ms into a save that writes for " +
-                                    std::to_string(std::lround(writeMs)) + " ms";
+            const double delayMs = DelayOf(round, rounds, writeMs);
+            const std::string how = RoundName(round, delayMs, writeMs);
             prepare();
             if (::testing::Test::HasFatalFailure()) return;
-            {
-                Program p(program, L"a");
-                const HWND window = OpenAndMove(p);
-                const FILETIME written = LastWrite(ini);
-                PostMessageW(window, WM_CLOSE, 0, 0);
-                WaitForChange(ini, written, names);
-                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
-                p.Kill();
-            }
+            EndAPutAway(program, ini, names, delayMs);
             // The next start finishes what the ended save left.
             {
                 Program next(program, L"a");
@@ -453,22 +467,12 @@ TEST_F(ProgramTest, AnotherProgramsWriteAfterAnEndedPutAwayIsKeptAndNothingDoubl
 
     int whole = 0, renewed = 0, seenBroken = 0, broken = 0, split = 0, strays = 0;
     std::string firstSeen, firstBroken, firstStray;
-    const int spread = (rounds + 1) / 2;
     for (int round = 0; round < rounds; ++round) {
-        const double delayMs = round % 2 ? 0 : writeMs * 1.2 * (round / 2) / std::max(1, spread - 1);
-        const std::string how = "round " + std::to_string(round) + ", ended " + std::to_string(std::lround(delayMs)) +
-                                " ms into a save that writes for " + std::to_string(std::lround(writeMs)) + " ms";
+        const double delayMs = DelayOf(round, rounds, writeMs);
+        const std::string how = RoundName(round, delayMs, writeMs);
         prepare();
         if (::testing::Test::HasFatalFailure()) return;
-        {
-            Program p(exe, L"a");
-            const HWND window = OpenAndMove(p);
-            const FILETIME written = LastWrite(ini);
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            WaitForChange(ini, written, names);
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs));
-            p.Kill();
-        }
+        EndAPutAway(exe, ini, names, delayMs);
         // Another program reads the file, then writes a key of its own.
         const std::wstring seen = ReadFileText(ini);
         if (seen != Wide(before) && seen != Wide(after)) {
