@@ -98,6 +98,7 @@ void Form::Hide()
 {
     if (!Visible()) return;  // hiding a hidden form is no event
     ShowWindow(Handle(), SW_HIDE);
+    for (Control* c : controls_) c->FormHidden();
     // Reported here so that whoever hid the form goes on with its next step.
     if (OnHide) App.Report(OnHide());
 }

@@ -40,6 +40,9 @@ public:
     virtual HWND Handle() const noexcept = 0;
     // The smallest client area the control can live with.
     virtual SIZE MinimumSize() const = 0;
+    // Its form went out of sight (into the tray): what the control keeps only
+    // for painting can go, so that an idle program holds no more than it needs.
+    virtual void FormHidden() noexcept {}
 };
 
 // A sizeable top-level window with system menu and close button only.

@@ -52,8 +52,9 @@ SYSTEMTIME MonthCalendar::Today() noexcept
 
 // The control paints itself into the buffer, the week numbers go on top, and
 // one copy goes to the screen: the control's own numbers never flash up. The
-// buffer is kept from one paint to the next while the size stays: making a
-// new one each time cost more than the control's own paint in a large window.
+// buffer is kept from one paint to the next while the size stays and the
+// window is in sight: making a new one each time cost more than the
+// control's own paint in a large window.
 void MonthCalendar::PaintBuffered(HDC target) noexcept
 {
     RECT client;

@@ -15,6 +15,7 @@ public:
 
     HWND Handle() const noexcept override { return handle_; }
     SIZE MinimumSize() const override;
+    void FormHidden() noexcept override { FreeBuffer(); }
 
     SYSTEMTIME Date() const;
     void SetDate(const SYSTEMTIME& date);
