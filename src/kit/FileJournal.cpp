@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/FileEntry.h"
 #include "rules/SaveJournal.h"
 
 namespace kit {
@@ -117,18 +118,11 @@ bool PutInPlace(HANDLE file, std::uint64_t at, std::uint64_t size)
 }
 
 // A journal file's handle, where a plain file of one name lies under the
-// name: a link is not followed, another file's second name not touched.
+// name itself: what a link leads to, another file's second name, is never
+// read nor deleted.
 HANDLE OpenBeside(const std::wstring& journalName)
 {
-    const HANDLE h = CreateFileW(journalName.c_str(), GENERIC_READ | DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return h;
-    FILE_STANDARD_INFO standard{};
-    if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-        standard.NumberOfLinks == 1 && !standard.Directory)
-        return h;
-    CloseHandle(h);
-    return INVALID_HANDLE_VALUE;
+    return OpenOwnEntry(journalName, GENERIC_READ | DELETE, kShareAll);
 }
 
 // What a journal file beside the file asks: finished, dropped, or let be.

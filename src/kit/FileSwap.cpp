@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/FileEntry.h"
 #include "rules/SaveJournal.h"
 #include "rules/SettingsPath.h"
 
@@ -85,22 +86,6 @@ bool SameList(PACL a, PACL b)
     return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
 }
 
-// The name of the file open as h, links followed, from the system.
-bool FinalName(HANDLE h, std::wstring& name)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return false;
-        if (n < buffer.size()) {
-            name.assign(buffer.data(), n);
-            return true;
-        }
-        buffer.resize(n);
-    }
-}
-
 // The same, where the system cannot give it (Wine 8 answers ERROR_MORE_DATA
 // past MAX_PATH characters, whatever the buffer): the file's name on its
 // volume, put on the drive of the path it was opened by. Taken only where it
@@ -147,8 +132,10 @@ bool TryTurn(HANDLE file)
 
 // Removes the new files that saves ended early left beside the file at path
 // (the system deletes one only once it is marked so, a moment after it is
-// made): files under a name saves make, with no other name, that no save of
-// this system has open. A link or a folder under such a name stays.
+// made): plain files under a name saves make, with no other name, that no
+// save of this system has open. Whatever else lies under such a name (a
+// link, another file's second name, a folder) stays, and so does what it
+// leads to.
 void RemoveLeftovers(const std::wstring& path)
 {
     const std::wstring folder = rules::DirectoryOf(path);
@@ -161,20 +148,13 @@ void RemoveLeftovers(const std::wstring& path)
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ||
             !rules::IsNewFileName(found.cFileName, name))
             continue;
-        const HANDLE h = CreateFileW(rules::FileCallName(folder + found.cFileName).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        // Shared with no deleter: a file a save holds open is its own.
+        const HANDLE h = OpenOwnEntry(rules::FileCallName(folder + found.cFileName), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (h == INVALID_HANDLE_VALUE) continue;
         const UniqueHandle file(h);
-        FILE_STANDARD_INFO standard{};
-        FILE_BASIC_INFO basic{};
-        if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-            standard.NumberOfLinks == 1 && !standard.Directory &&
-            GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
-            !(basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            FILE_DISPOSITION_INFO dispose{TRUE};
-            SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
-        }
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "ProgramFixture.h"
 #include "kit/IniFile.h"
@@ -257,6 +259,119 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         keptAll("after the next put-away");
         DWORD code = 99;
         EXPECT_TRUE(p.Quit(code));
+    }
+}
+
+namespace {
+
+// What a file or folder outside the settings' folder is: its bytes, size and
+// time, and for a folder the file inside it.
+struct Victim {
+    std::wstring path;
+    bool folder = false;
+    std::string text;
+
+    struct State {
+        bool there = false;
+        std::wstring text;
+        ULONGLONG size = 0, written = 0;
+        bool operator==(const State&) const = default;
+    };
+    State Now() const
+    {
+        const std::wstring file = folder ? path + L"\\Inhalt.txt" : path;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return {};
+        return {true, ReadFileText(file), ULONGLONG(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+                ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime};
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Victim::State& s)
+{
+    if (!s.there) return os << "(gone)";
+    return os << "\"" << Narrow(s.text) << "\", " << s.size << " bytes, written at " << s.written;
+}
+
+}  // namespace
+
+// Someone who may write into the settings' folder plants names that a save
+// ended early, or its journal, would leave there: links to other files and
+// folders, second names of other files, folders. A start and a save delete
+// none of them, and nothing of what they lead to, while the settings are
+// saved all the same.
+TEST_F(ProgramTest, NothingPlantedUnderTheNamesASaveLeavesIsDeletedNorWhatItLeadsTo)
+{
+    const std::wstring planted[] = {L"Ombrilune.ini.1234abcd.tmp", L"Ombrilune.ini.00000000.tmp",
+                                    L"Ombrilune.ini.journal"};
+    enum class Kind { UnixLink, SecondName, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* text;  // of each file planted names lead to; nullptr: a folder
+    } cases[] = {
+        {"symbolic links to files with content", Kind::UnixLink, "Liebe Grete,\r\nbis Montag.\r\n"},
+        {"symbolic links to empty files", Kind::UnixLink, ""},
+        {"symbolic links to folders", Kind::UnixLink, nullptr},
+        {"second names of files with content", Kind::SecondName, "[Window]\r\nLeft=5\r\n"},
+        {"second names of empty files", Kind::SecondName, ""},
+        {"folders", Kind::Folder, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring folder = FreshFolder(L"Planted " + std::to_wstring(++n));
+        const std::wstring program = InstallProgram(folder);
+        const std::wstring ini = folder + L"Ombrilune.ini";
+        WriteFileText(ini, OwnSections(60, 70, 430, 240));
+        // What the names lead to lies in the folder above: Wine shows no link
+        // whose file is gone, and the next run could not clear the folder.
+        const std::wstring above = folder.substr(0, folder.rfind(L'\\', folder.size() - 2) + 1);
+        std::vector<Victim> victims;
+        for (std::size_t i = 0; i < std::size(planted) && c.kind != Kind::Folder; ++i) {
+            const std::wstring leaf = L"Opfer " + std::to_wstring(n) + L"." + std::to_wstring(i);
+            Victim v{above + leaf, c.text == nullptr, c.text ? c.text : "Inhalt"};
+            if (v.folder) {
+                CreateDirectoryW(v.path.c_str(), nullptr);
+                WriteFileText(v.path + L"\\Inhalt.txt", v.text);
+            } else {
+                WriteFileText(v.path, v.text);
+            }
+            if (c.kind == Kind::UnixLink) {
+                MakeUnixLink(folder, L"../" + leaf, planted[i]);
+            } else {
+                ASSERT_TRUE(CreateHardLinkW((folder + planted[i]).c_str(), v.path.c_str(), nullptr))
+                    << GetLastError();
+            }
+            if (::testing::Test::HasFatalFailure()) return;
+            victims.push_back(v);
+        }
+        if (c.kind == Kind::Folder) {
+            for (const auto& name : planted) ASSERT_TRUE(CreateDirectoryW((folder + name).c_str(), nullptr));
+        }
+        std::vector<Victim::State> before;
+        for (const auto& v : victims) {
+            before.push_back(v.Now());
+            ASSERT_EQ(Narrow(before.back().text), v.text) << "the file was not made";
+        }
+        const std::set<std::wstring> names = FolderNames(folder);
+        for (const auto& name : planted) ASSERT_TRUE(names.count(name)) << Narrow(name) << " was not planted";
+
+        const auto keptAll = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (std::size_t i = 0; i < victims.size(); ++i)
+                EXPECT_EQ(victims[i].Now(), before[i]) << Narrow(victims[i].path) << " changed";
+            EXPECT_EQ(FolderNames(folder), names) << "the names beside the settings changed";
+        };
+        Program p(program, L"a");
+        p.WaitReady();
+        keptAll("after the start");
+        EXPECT_EQ(PutAwayAt(p, 80, 90, 450, 260).value_or(L"(no error box)"), L"(no error box)");
+        EXPECT_EQ(ReadFileText(ini), Wide(OwnSections(80, 90, 450, 260))) << "the settings were not saved";
+        keptAll("after a put-away");
+        DWORD code = 99;
+        EXPECT_TRUE(p.Quit(code));
+        keptAll("after the end");
     }
 }
 
