@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "ProgramFixture.h"
-#include "kit/IniFile.h"
+#include "kit/file/IniFile.h"
 
 using namespace drive;
 

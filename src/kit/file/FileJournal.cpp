@@ -1,4 +1,4 @@
-#include "kit/FileJournal.h"
+#include "kit/file/FileJournal.h"
 
 #include <winternl.h>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/Handle.h"
+#include "kit/sys/Handle.h"
 
 namespace kit {
 

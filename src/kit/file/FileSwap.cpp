@@ -1,4 +1,4 @@
-#include "kit/FileSwap.h"
+#include "kit/file/FileSwap.h"
 
 #include <aclapi.h>
 

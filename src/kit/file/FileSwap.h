@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/FileJournal.h"
-#include "kit/Handle.h"
+#include "kit/file/FileJournal.h"
+#include "kit/sys/Handle.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kit/IniFile.h"
+#include "kit/file/IniFile.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/FileSwap.h"
-#include "kit/Handle.h"
+#include "kit/file/FileSwap.h"
+#include "kit/sys/Handle.h"
 #include "rules/MessageText.h"
 #include "rules/NumberText.h"
 #include "rules/SettingsPath.h"

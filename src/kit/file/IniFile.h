@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/Status.h"
+#include "kit/sys/Status.h"
 #include "rules/ProfileText.h"
 
 namespace kit {

@@ -1,4 +1,4 @@
-#include "kit/ExePath.h"
+#include "kit/sys/ExePath.h"
 
 #include <windows.h>
 

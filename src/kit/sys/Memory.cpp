@@ -2,14 +2,14 @@
 // throws std::bad_alloc where memory is exhausted, and the program catches
 // no exceptions. These take memory from the C runtime as the library's do,
 // and end the program with the error report where there is none.
-#include "kit/Memory.h"
+#include "kit/sys/Memory.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "kit/Application.h"
+#include "kit/ui/Application.h"
 
 namespace kit {
 

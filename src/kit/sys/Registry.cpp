@@ -1,4 +1,4 @@
-#include "kit/Registry.h"
+#include "kit/sys/Registry.h"
 
 #include "rules/MessageText.h"
 

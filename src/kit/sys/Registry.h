@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "kit/Handle.h"
-#include "kit/Status.h"
+#include "kit/sys/Handle.h"
+#include "kit/sys/Status.h"
 
 namespace kit {
 

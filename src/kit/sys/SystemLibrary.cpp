@@ -1,4 +1,4 @@
-#include "kit/SystemLibrary.h"
+#include "kit/sys/SystemLibrary.h"
 
 #include <string>
 

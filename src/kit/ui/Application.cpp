@@ -1,12 +1,12 @@
-#include "kit/Application.h"
+#include "kit/ui/Application.h"
 
 #include <commctrl.h>
 
 #include <iterator>
 
-#include "kit/ExePath.h"
-#include "kit/Form.h"
-#include "kit/SystemLibrary.h"
+#include "kit/sys/ExePath.h"
+#include "kit/sys/SystemLibrary.h"
+#include "kit/ui/Form.h"
 #include "rules/MessageText.h"
 #include "rules/Title.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/Status.h"
+#include "kit/sys/Status.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kit/Dpi.h"
+#include "kit/ui/Dpi.h"
 
 namespace kit {
 

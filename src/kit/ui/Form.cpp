@@ -1,11 +1,11 @@
-#include "kit/Form.h"
+#include "kit/ui/Form.h"
 
 #include <algorithm>
 
-#include "kit/Application.h"
-#include "kit/Dpi.h"
-#include "kit/Icon.h"
-#include "kit/Screen.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Dpi.h"
+#include "kit/ui/Icon.h"
+#include "kit/ui/Screen.h"
 #include "rules/Placement.h"
 
 namespace kit {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "kit/Handle.h"
-#include "kit/Status.h"
-#include "kit/Window.h"
+#include "kit/sys/Handle.h"
+#include "kit/sys/Status.h"
+#include "kit/ui/Window.h"
 #include "rules/Placement.h"
 
 namespace kit {

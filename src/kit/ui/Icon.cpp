@@ -1,4 +1,4 @@
-#include "kit/Icon.h"
+#include "kit/ui/Icon.h"
 
 #include <vector>
 

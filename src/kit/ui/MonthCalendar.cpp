@@ -1,4 +1,4 @@
-#include "kit/MonthCalendar.h"
+#include "kit/ui/MonthCalendar.h"
 
 #include <commctrl.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <windows.h>
 
-#include "kit/Form.h"
-#include "kit/WeekNumbers.h"
+#include "kit/ui/Form.h"
+#include "kit/ui/WeekNumbers.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
-#include "kit/PopupMenu.h"
+#include "kit/ui/PopupMenu.h"
 
-#include "kit/Application.h"
-#include "kit/Form.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Form.h"
 
 namespace kit {
 

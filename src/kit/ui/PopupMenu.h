@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/Handle.h"
-#include "kit/Status.h"
+#include "kit/sys/Handle.h"
+#include "kit/sys/Status.h"
 
 namespace kit {
 

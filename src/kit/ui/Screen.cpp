@@ -1,4 +1,4 @@
-#include "kit/Screen.h"
+#include "kit/ui/Screen.h"
 
 namespace kit {
 

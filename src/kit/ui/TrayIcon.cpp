@@ -1,12 +1,12 @@
-#include "kit/TrayIcon.h"
+#include "kit/ui/TrayIcon.h"
 
 #include <algorithm>
 
-#include "kit/Application.h"
-#include "kit/Form.h"
-#include "kit/Icon.h"
-#include "kit/PopupMenu.h"
-#include "kit/SystemLibrary.h"
+#include "kit/sys/SystemLibrary.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Form.h"
+#include "kit/ui/Icon.h"
+#include "kit/ui/PopupMenu.h"
 
 namespace kit {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "kit/Handle.h"
-#include "kit/Window.h"
+#include "kit/sys/Handle.h"
+#include "kit/ui/Window.h"
 #include "rules/TrayCallback.h"
 
 namespace kit {

@@ -1,4 +1,4 @@
-#include "kit/WeekNumbers.h"
+#include "kit/ui/WeekNumbers.h"
 
 #include <commctrl.h>
 

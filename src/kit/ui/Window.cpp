@@ -1,6 +1,6 @@
-#include "kit/Window.h"
+#include "kit/ui/Window.h"
 
-#include "kit/Application.h"
+#include "kit/ui/Application.h"
 
 namespace kit {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <windows.h>
 
-#include "kit/Handle.h"
-#include "kit/Status.h"
+#include "kit/sys/Handle.h"
+#include "kit/sys/Status.h"
 
 namespace kit {
 
