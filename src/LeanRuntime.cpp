@@ -11,7 +11,7 @@
 //    std::function call where memory is exhausted or on misuse. The library's
 //    throw the standard classes, and bring the unwinder, the exception runtime
 //    and the std::*_error classes with both std::string implementations. Ours
-//    end the program with the default error report (kit/sys/Memory.h): memory
+//    end the program with the fatal report (kit/sys/Memory.h): memory
 //    exhausted as "Zu wenig Arbeitsspeicher", all else, which means a bug of
 //    ours and nothing the user did, as "Unerwarteter Fehler".
 // 2. Since GCC 13, std::wstring is made from the headers wherever it is used,

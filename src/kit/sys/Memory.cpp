@@ -9,18 +9,18 @@
 #include <cstdlib>
 #include <new>
 
-#include "kit/ui/Application.h"
+#include "kit/sys/FatalReport.h"
 
 namespace kit {
 
 void OutOfMemory() noexcept
 {
-    App.Fatal(L"Zu wenig Arbeitsspeicher", ERROR_NOT_ENOUGH_MEMORY);
+    ReportFatal(L"Zu wenig Arbeitsspeicher", ERROR_NOT_ENOUGH_MEMORY);
 }
 
 void UnexpectedError() noexcept
 {
-    App.Fatal(L"Unerwarteter Fehler", ERROR_INTERNAL_ERROR);
+    ReportFatal(L"Unerwarteter Fehler", ERROR_INTERNAL_ERROR);
 }
 
 }  // namespace kit

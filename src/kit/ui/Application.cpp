@@ -2,9 +2,8 @@
 
 #include <commctrl.h>
 
-#include <iterator>
-
 #include "kit/sys/ExePath.h"
+#include "kit/sys/FatalReport.h"
 #include "kit/sys/SystemLibrary.h"
 #include "kit/ui/Form.h"
 #include "rules/MessageText.h"
@@ -73,7 +72,7 @@ void Application::EndSession(HWND told) noexcept
 {
     if (sessionEnded_) return;  // one of the windows told below
     sessionEnded_ = true;
-    sessionEnding_ = true;
+    SetSessionEnding(true);
     // Windows may end the process at any moment once the end is answered, and
     // a modal loop we may be in (an open menu, a message box, the user moving
     // the window) would keep our own loop from ever seeing a quit message. So
@@ -93,7 +92,10 @@ void Application::BringToFront() noexcept
 
 const std::wstring& Application::Title()
 {
-    if (title_.empty()) title_ = rules::ApplicationTitle(ExePath());
+    if (title_.empty()) {
+        title_ = rules::ApplicationTitle(ExePath());
+        if (!title_.empty()) SetFatalReportCaption(title_.c_str());
+    }
     return title_;
 }
 
@@ -110,20 +112,10 @@ void Application::ShowError(const std::wstring& message) noexcept
     MessageBoxW(GetActiveWindow(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
 }
 
-void Application::Fatal(const wchar_t* message, UINT exitCode) noexcept
+void Application::SetSessionEnding(bool ending) noexcept
 {
-    // Once only: the report itself may run out of memory too.
-    static bool reporting = false;
-    if (!reporting && !sessionEnding_) {
-        reporting = true;
-        wchar_t text[64];
-        std::size_t n = 0;
-        for (; message[n] && n + 2 < std::size(text); ++n) text[n] = message[n];
-        if (rules::TakesFullStop({message, n})) text[n++] = L'.';
-        text[n] = L'\0';
-        MessageBoxW(GetActiveWindow(), text, TitleOrNull(), MB_OK | MB_ICONSTOP);
-    }
-    ExitProcess(exitCode);
+    sessionEnding_ = ending;
+    SetFatalReportQuiet(ending);
 }
 
 }  // namespace kit

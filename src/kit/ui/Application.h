@@ -15,7 +15,8 @@ class Form;
 class Application {
 public:
     // Makes the common controls (month calendar) available, and takes the
-    // title: a report of exhausted memory must not need memory for it.
+    // title, the fatal report's caption: a report of exhausted memory must
+    // not need memory for it.
     void Initialize();
 
     // The main form carries its own taskbar button.
@@ -53,14 +54,10 @@ public:
     // icon. Returns whether the step was done (nothing is shown then).
     bool Report(const Status& status) noexcept;
     void ShowError(const std::wstring& message) noexcept;
-    // A fault no step can recover from (memory exhausted, a misuse of the
-    // standard library): reported as above, without taking memory, then the
-    // process ends with exitCode. The settings file is saved in one step, so
-    // ending here never leaves it broken.
-    [[noreturn]] void Fatal(const wchar_t* message, UINT exitCode) noexcept;
-    // While Windows ends the session no message box may hold it up: errors
-    // are then not shown.
-    void SetSessionEnding(bool ending) noexcept { sessionEnding_ = ending; }
+    // While Windows ends the session no message box may hold it up: errors,
+    // those of the fatal report (kit/sys/FatalReport.h) too, are then not
+    // shown.
+    void SetSessionEnding(bool ending) noexcept;
     // The session ends for good and window `told` has heard it: the program's
     // other windows hear it too, then the process ends with exit code 0,
     // whatever it was doing. Returns only to the windows it tells.
@@ -69,7 +66,6 @@ public:
 private:
     void AddForm(std::unique_ptr<Form> form) noexcept;
     void PreviewKey(const MSG& msg);
-    const wchar_t* TitleOrNull() const noexcept { return title_.empty() ? nullptr : title_.c_str(); }
 
     std::unique_ptr<Form> mainForm_;
     std::wstring title_;
