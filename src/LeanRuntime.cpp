@@ -3,7 +3,7 @@
 // and libstdc++ on MinGW; other toolchains keep their own runtime.
 //
 // The program is built without exceptions (-fno-exceptions): it throws none
-// and catches none, and errors are values (kit/Status.h). The exception
+// and catches none, and errors are values (kit/sys/Status.h). The exception
 // machinery, the unwinder and the type information it needs were almost half
 // of the exe. What still calls for it is the library itself:
 //
@@ -11,7 +11,7 @@
 //    std::function call where memory is exhausted or on misuse. The library's
 //    throw the standard classes, and bring the unwinder, the exception runtime
 //    and the std::*_error classes with both std::string implementations. Ours
-//    end the program with the default error report (kit/Memory.h): memory
+//    end the program with the fatal report (kit/sys/Memory.h): memory
 //    exhausted as "Zu wenig Arbeitsspeicher", all else, which means a bug of
 //    ours and nothing the user did, as "Unerwarteter Fehler".
 // 2. Since GCC 13, std::wstring is made from the headers wherever it is used,
@@ -28,7 +28,7 @@
 // Ombrilune.HasNoExceptionRuntime read the link map too.
 #include <string>
 
-#include "kit/Memory.h"
+#include "kit/sys/Memory.h"
 
 #if !defined(__GLIBCXX__) || !defined(__MINGW32__)
 #error "This file replaces parts of libstdc++ on MinGW only; other toolchains build without it."

@@ -2,8 +2,8 @@
 
 #include "Start.h"
 #include "Unit11.h"
-#include "kit/Application.h"
-#include "kit/SystemLibrary.h"
+#include "kit/sys/SystemLibrary.h"
+#include "kit/ui/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/Handle.h"
+#include "kit/sys/Handle.h"
 
 // One copy per log-on session: copies find each other by a named mutex in the
 // session's namespace. Held for the life of the process, released with it.

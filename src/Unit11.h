@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "kit/Form.h"
-#include "kit/MonthCalendar.h"
-#include "kit/PopupMenu.h"
-#include "kit/TrayIcon.h"
+#include "kit/ui/Form.h"
+#include "kit/ui/MonthCalendar.h"
+#include "kit/ui/PopupMenu.h"
+#include "kit/ui/TrayIcon.h"
 #include "rules/DayChange.h"
 
 // The calendar window. Closing it puts it into the tray; only "Beenden" ends

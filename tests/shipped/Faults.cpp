@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/Application.h"
+#include "kit/ui/Application.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "kit/TrayIcon.h"
+#include "kit/ui/TrayIcon.h"
 
 namespace drive {
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "Driver.h"
-#include "kit/Application.h"
-#include "kit/ExePath.h"
-#include "kit/Form.h"
+#include "kit/sys/ExePath.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Form.h"
 #include "rules/SettingsPath.h"
 #include "rules/Title.h"
 

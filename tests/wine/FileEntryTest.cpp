@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Driver.h"
-#include "kit/FileEntry.h"
-#include "kit/Handle.h"
+#include "kit/file/FileEntry.h"
+#include "kit/sys/Handle.h"
 
 using namespace drive;
 

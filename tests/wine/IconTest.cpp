@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "kit/Icon.h"
+#include "kit/ui/Icon.h"
 
 using namespace drive;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "kit/IniFile.h"
+#include "kit/file/IniFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The registry class of the component layer, in-process against Wine's registry.
 #include <gtest/gtest.h>
 
-#include "kit/Registry.h"
+#include "kit/sys/Registry.h"
 
 namespace {
 

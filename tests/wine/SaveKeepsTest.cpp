@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ProgramFixture.h"
-#include "kit/IniFile.h"
+#include "kit/file/IniFile.h"
 
 using namespace drive;
 
