@@ -138,6 +138,23 @@ bool FileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string MakeUnixLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name,
+                         const std::wstring& made)
+{
+    std::wstring command = L"/bin/ln -sfn \"" + relativeTarget + L"\" \"" + name + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                        &pi))
+        return "ln could not be started: " + std::to_string(GetLastError());
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Wine does not learn the exit of a Unix process: wait for the link.
+    const std::wstring link = made.empty() ? folder + name : made;
+    if (!WaitUntil([&] { return FileExists(link); }, 30s)) return "no link was made";
+    return {};
+}
+
 std::set<std::wstring> FolderNames(const std::wstring& folder)
 {
     std::set<std::wstring> names;

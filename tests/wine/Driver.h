@@ -34,6 +34,13 @@ std::wstring Wide(const std::string& ascii);
 // The program's own sections as its save writes them into a file of its own.
 std::string OwnSections(int left, int top, int width, int height);
 bool FileExists(const std::wstring& path);
+// Makes a symbolic link as a user of the Unix side makes it, with ln, run in
+// folder (no working folder can be past MAX_PATH): name is the link's Unix
+// path from there, relativeTarget where it leads from the link's folder,
+// made the link's Windows path (folder + name where empty). Wine shows it to
+// programs as the file it leads to. Empty, or what went wrong.
+std::string MakeUnixLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name,
+                         const std::wstring& made = {});
 // The names in a folder (its path ends in a backslash), "." and ".." left out.
 std::set<std::wstring> FolderNames(const std::wstring& folder);
 // An environment variable's text; empty when it is not set.

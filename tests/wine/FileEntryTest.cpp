@@ -12,22 +12,10 @@ using namespace drive;
 
 namespace {
 
-// A symbolic link made on the Unix side, as Wine shows it: to the file it
-// leads to. ln runs in folder (no working folder can be past MAX_PATH);
-// name is the link's Unix path from there, made is its Windows path.
-void MakeUnixLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name,
-                  const std::wstring& made)
+void MakeLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name,
+              const std::wstring& made)
 {
-    std::wstring command = L"/bin/ln -sfn \"" + relativeTarget + L"\" \"" + name + L"\"";
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &si, &pi))
-        << "ln could not be started: " << GetLastError();
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    // Wine does not learn the exit of a Unix process: wait for the link.
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(made); }, std::chrono::seconds(30))) << "no link was made";
+    ASSERT_EQ(MakeUnixLink(folder, relativeTarget, name, made), "");
 }
 
 // Whether the system gives the name of the file open by path.
@@ -68,8 +56,8 @@ TEST(FileEntry, OnlyAPlainFileOfOneNameInTheFolderItselfOpens)
         CreateDirectoryW((at + L"Ordner").c_str(), nullptr);
         DeleteFileW((at + L"Zweiter Name").c_str());  // a run before may have left it past MAX_PATH
         ASSERT_TRUE(CreateHardLinkW((at + L"Zweiter Name").c_str(), (at + L"Opfer").c_str(), nullptr));
-        MakeUnixLink(base, L"Opfer", unix + L"Link", at + L"Link");
-        MakeUnixLink(base, L"Ordner", unix + L"Ordnerlink", at + L"Ordnerlink");
+        MakeLink(base, L"Opfer", unix + L"Link", at + L"Link");
+        MakeLink(base, L"Ordner", unix + L"Ordnerlink", at + L"Ordnerlink");
         if (::testing::Test::HasFatalFailure()) return;
 
         const bool named = SystemNames(at + L"Datei");

@@ -89,21 +89,11 @@ void SetOwnAccessList(const std::wstring& path)
     LocalFree(security);
 }
 
-// A symbolic link made as a user of the Unix side makes it, with ln: Wine
-// shows it to programs as a link to its target. Relative, so that no Unix
-// path is needed; ln runs in the link's folder.
-void MakeUnixLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name)
+// A symbolic link made as a user of the Unix side makes it, relative, so
+// that no Unix path is needed.
+void MakeLink(const std::wstring& folder, const std::wstring& relativeTarget, const std::wstring& name)
 {
-    std::wstring command = L"/bin/ln -sfn \"" + relativeTarget + L"\" \"" + name + L"\"";
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &si, &pi))
-        << "ln could not be started: " << GetLastError();
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    // Wine does not learn the exit of a Unix process: wait for the link.
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(folder + name); }, 30s)) << "no link was made";
+    ASSERT_EQ(MakeUnixLink(folder, relativeTarget, name), "");
 }
 
 struct Files {
@@ -162,7 +152,7 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
              f.real = elsewhere + L"Ombrilune.ini";
              DeleteFileW(f.ini.c_str());
              WriteFileText(f.real, before);
-             MakeUnixLink(f.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
+             MakeLink(f.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
              ASSERT_EQ(Narrow(FinalPath(f.ini)), Narrow(FinalPath(f.real))) << "the link does not lead to the file";
          },
          FILE_ATTRIBUTE_ARCHIVE},
@@ -194,7 +184,7 @@ TEST_F(ProgramTest, APutAwayKeepsWhatTheSettingsFileHad)
         {"a symbolic link to another file as the leftover",
          [](Files& f) {
              PlantVictim(f, L"Brief f\u00FCr Grete.txt");
-             MakeUnixLink(f.folder, L"../Brief f\u00FCr Grete.txt", L"Ombrilune.ini.tmp");
+             MakeLink(f.folder, L"../Brief f\u00FCr Grete.txt", L"Ombrilune.ini.tmp");
          },
          FILE_ATTRIBUTE_ARCHIVE},
         {"a second name of another file as the leftover",
@@ -338,7 +328,7 @@ TEST_F(ProgramTest, NothingPlantedUnderTheNamesASaveLeavesIsDeletedNorWhatItLead
                 WriteFileText(v.path, v.text);
             }
             if (c.kind == Kind::UnixLink) {
-                MakeUnixLink(folder, L"../" + leaf, planted[i]);
+                MakeLink(folder, L"../" + leaf, planted[i]);
             } else {
                 ASSERT_TRUE(CreateHardLinkW((folder + planted[i]).c_str(), v.path.c_str(), nullptr))
                     << GetLastError();
@@ -524,7 +514,7 @@ TEST_F(ProgramTest, TheSettingsHoldAtTheEdgesOfTheSystem)
              s.real = elsewhere + L"Ombrilune.ini";
              DeleteFileW(s.ini.c_str());
              WriteFileText(s.real, before);  // for the link to be seen made
-             MakeUnixLink(s.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
+             MakeLink(s.folder, L"Sync Ordner \u00C4/Ombrilune.ini", L"Ombrilune.ini");
              ASSERT_TRUE(DeleteFileW(s.real.c_str()));
              ASSERT_FALSE(FileExists(s.ini)) << "the link is not dangling";
          },
