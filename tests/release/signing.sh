@@ -244,7 +244,10 @@ check_failures() {
         [ -d "$dir" ] && find "$dir" -maxdepth 1 ! -type d ! -name osslsigncode -exec ln -s -t "$without" {} + 2>/dev/null
     done
 
-    local failed=0 out=$work/failed
+    # A folder of its own: the other checks sign beside it at the same time.
+    local failed=0 own=$work/failures
+    local out=$own/failed
+    mkdir -p "$own"
     # what is wrong | PKCS#12 file | password file | PATH | the message names
     local cases=(
         "wrong password|signer.p12|wrong-password|$PATH|wrong password for"
@@ -267,8 +270,8 @@ check_failures() {
             sed 's/^/    /' "$out.stderr"
             echo "  instead of one line \"Signing failed: ...$names...\""
             failed=1
-        elif [ -e "$out" ] || [ -n "$(find "$work" -name '.signing.*')" ]; then
-            echo "FAIL $what: left behind $({ find "$out"; find "$work" -name '.signing.*'; } 2>/dev/null | tr '\n' ' ')"
+        elif [ -e "$out" ] || [ -n "$(find "$own" -name '.signing.*')" ]; then
+            echo "FAIL $what: left behind $({ find "$out"; find "$own" -name '.signing.*'; } 2>/dev/null | tr '\n' ' ')"
             failed=1
         else
             echo "PASS $what: $message"

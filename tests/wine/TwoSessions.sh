@@ -7,17 +7,20 @@
 # names of the file).
 #   TwoSessions.sh WINE SHARED_SAVER ROUNDS
 # OMBRILUNE_SESSION_ROUNDS, where set, is the number of rounds instead.
-# Runs inside the test session (WINEPREFIX and DISPLAY set). The second
-# prefix is made beside the first on the first run and kept.
+# Runs beside the test session (WINEPREFIX set), in sessions of its own: both
+# prefixes are made beside the test session's on the first run and kept, and
+# share an X screen of their own, so that the other tests go on meanwhile.
 set -euo pipefail
 wine=$1 saver=$2 rounds=${OMBRILUNE_SESSION_ROUNDS:-$3}
+base=${WINEPREFIX:?run inside a Wine session (scripts/wine-session.sh)}
 source "$(dirname "$0")/../../scripts/wine-session.sh"
 
+wine_session "${base%/}-first" desktop
 first=$WINEPREFIX
-second=$first-second
+second=${base%/}-second
 bin=$(cd "$(dirname "$saver")" && pwd)
 # Set first: a set-up step that fails leaves the second prefix's server on.
-trap 'WINEPREFIX=$second wineserver -k 2>/dev/null || true' EXIT
+trap 'WINEPREFIX=$second wineserver -k 2>/dev/null || true; wine_session_end' EXIT
 (
     export WINEPREFIX=$second
     QUIET_STEP_LOG=$second.log
