@@ -71,12 +71,29 @@ begin others bash -c 'status=0
     done
     exit $status'
 
-status=0 failed=()
-for i in "${!names[@]}"; do
-    wait "${pids[$i]}" || { status=1; failed+=("${names[$i]}"); }
-    echo
-    echo "======== ${names[$i]} (build/logs/${names[$i]}.log)"
-    cat "build/logs/${names[$i]}.log"
+# Each log is printed as soon as its step ends; a line a minute says what
+# still runs.
+status=0 failed=() reported=() quiet=0
+while [ ${#reported[@]} -lt ${#names[@]} ]; do
+    running=()
+    for i in "${!names[@]}"; do
+        [ -n "${reported[$i]:-}" ] && continue
+        if kill -0 "${pids[$i]}" 2>/dev/null; then
+            running+=("${names[$i]}")
+            continue
+        fi
+        wait "${pids[$i]}" || { status=1; failed+=("${names[$i]}"); }
+        reported[$i]=1 quiet=0
+        echo
+        echo "======== ${names[$i]} (build/logs/${names[$i]}.log)"
+        cat "build/logs/${names[$i]}.log"
+    done
+    [ ${#running[@]} -eq 0 ] && continue
+    sleep 5
+    quiet=$((quiet + 5))
+    [ $quiet -lt 60 ] && continue
+    quiet=0
+    echo "== still running after $((SECONDS - begun)) s: ${running[*]}"
 done
 echo
 echo "== all steps: $((SECONDS - begun)) s"
