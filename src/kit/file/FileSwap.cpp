@@ -15,8 +15,10 @@ namespace kit {
 
 namespace {
 
-// How long a file that another process holds for a moment is waited for.
-constexpr ULONGLONG kWaitMs = 2000;
+// How long a file that another process holds for a moment is waited for: a
+// save of a large file in another session on a busy machine takes seconds,
+// and giving up means an error box and the values lost.
+constexpr ULONGLONG kWaitMs = 10000;
 
 // Calls step until it succeeds, fails for good, or the wait is over; a
 // failure with an error in busy means that someone else holds the file.

@@ -12,7 +12,7 @@ namespace kit {
 // Puts new content in place of a file, so that the file is at every moment
 // the old one or the new one, whole. Saves of several processes take turns
 // on the file itself, each for the whole of its read, build and write, and
-// waiting about two seconds at most for its turn.
+// waiting about ten seconds at most for its turn.
 //
 // The new content goes to a new file beside the old one, made under a name
 // no file has yet, which takes the old one's attributes and access list (as
@@ -62,7 +62,7 @@ private:
 
 // Opens an existing file with CreateFileW, shared with everyone. A save in
 // another process holds the file for a moment while it moves its new one in:
-// then it tries again, for about two seconds.
+// then it tries again, for about ten seconds.
 HANDLE OpenWhenFree(const std::wstring& path, DWORD access);
 
 // Finishes what a save ended early left in the file at path, once it is
