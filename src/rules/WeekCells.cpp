@@ -1,5 +1,7 @@
 #include "rules/WeekCells.h"
 
+#include <initializer_list>
+
 #include "rules/WeekNumber.h"
 
 namespace rules {
@@ -114,8 +116,7 @@ void FindFromGrid(CalendarAnswers& control, int calendars, WeekCells& cells)
             cell->group = calendar;
             cell->row = row;
             // A date of the row's own cells; the row as a whole gives none.
-            if ((column >= 0 && place.dated) ||
-                (column != kColumns - 1 && DatedCell(control, calendar, row, kColumns - 1, place)))
+            if ((column == 0 && place.dated) || DatedCell(control, calendar, row, kColumns - 1, place))
                 SetDate(*cell, place.date);
         }
     }
@@ -208,8 +209,13 @@ bool AskRow(CalendarAnswers& control, const WeekCell& cell, CivilDate& date)
 
 void FindWeekCells(CalendarAnswers& control, int width, int height, int calendars, WeekCells& cells)
 {
+    // Zeroed, cheaper than constructed one by one; without it, no cells.
     const int room = 6 * (calendars > 0 ? calendars : 1);
-    if (cells.room < room) cells.cell.reset(new WeekCell[cells.room = room]);
+    if (cells.room < room) {
+        std::free(cells.cell);
+        cells.cell = static_cast<WeekCell*>(std::calloc(room, sizeof(WeekCell)));
+        cells.room = cells.cell ? room : 0;
+    }
     cells.count = 0;
     cells.fromGrid = false;
     GridCell probe;

@@ -1,5 +1,5 @@
 #pragma once
-#include <memory>
+#include <cstdlib>
 
 #include "rules/Box.h"
 #include "rules/CivilDate.h"
@@ -59,9 +59,13 @@ struct WeekCell {
 // Room for six rows of each month shown: Windows' control shows at most 12
 // months, Wine's as many as fit.
 struct WeekCells {
-    std::unique_ptr<WeekCell[]> cell;
+    WeekCell* cell = nullptr;  // from calloc
     int count = 0, room = 0;
     bool fromGrid = false;
+    WeekCells() = default;
+    WeekCells(const WeekCells&) = delete;
+    WeekCells& operator=(const WeekCells&) = delete;
+    ~WeekCells() { std::free(cell); }
 };
 
 // Every week-number cell of a calendar of the size given, showing that many
