@@ -426,6 +426,19 @@ void CheckView(Program& program, const RECT& designed, const Rule& rule, NumberR
                         << ":" << rows;
 }
 
+// Has the calendar paint at once and waits until it has (a paint asked for
+// from another process may come after the call returns): what the watch
+// counted since it was last reset.
+CalendarWatch PaintAndCount(Program& program, HWND calendar, const CalendarWatcher& watch)
+{
+    program.Sync();
+    const LONG before = watch.Figures().paints;
+    RedrawWindow(calendar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(WaitUntil([&] { return watch.Figures().paints > before; })) << "the calendar did not paint";
+    program.Sync();
+    return watch.Figures();
+}
+
 int ScreenDpi()
 {
     const HDC screen = GetDC(nullptr);
@@ -486,12 +499,11 @@ TEST_F(ProgramTest, TheCalendarHearsOfChangedSystemColoursAndPaintsAnew)
     ASSERT_TRUE(calendar);
     CalendarWatcher watch(program);
     ASSERT_TRUE(watch.Watching());
+    EXPECT_GT(PaintAndCount(program, calendar, watch).numbersDrawn, 0);
     // A repaint of the same months asks nothing.
-    RedrawWindow(calendar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_GT(watch.Figures().numbersDrawn, 0);
     watch.Reset();
-    RedrawWindow(calendar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(watch.Figures().hitTests + watch.Figures().gridQuestions, 0) << "a repaint looked for the cells";
+    const CalendarWatch repaint = PaintAndCount(program, calendar, watch);
+    EXPECT_EQ(repaint.hitTests + repaint.gridQuestions, 0) << "a repaint looked for the cells";
     watch.Reset();
 
     DWORD_PTR ignored = 0;
@@ -516,29 +528,24 @@ TEST_F(ProgramTest, TheYearViewGetsNoWeekNumberAndNoSearch)
     ASSERT_TRUE(calendar);
     CalendarWatcher watch(program);
     ASSERT_TRUE(watch.Watching());
-    const auto paint = [&] {
-        program.Sync();
-        RedrawWindow(calendar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const CalendarWatch f = watch.Figures();
-        watch.Reset();
-        return f;
-    };
     // A new layout in the month view: looked for and drawn.
     SizeFor(program, 2, 1);
-    CalendarWatch f = paint();
+    CalendarWatch f = PaintAndCount(program, calendar, watch);
     EXPECT_GT(f.hitTests + f.gridQuestions, 0);
     EXPECT_GT(f.numbersDrawn, 0);
 
     watch.PlayView(MCMV_YEAR);
     for (const auto& [across, down] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        watch.Reset();
         SizeFor(program, across, down);
-        f = paint();
+        f = PaintAndCount(program, calendar, watch);
         EXPECT_EQ(f.hitTests, 0) << "hit tests in the year view, " << across << "x" << down << " months' room";
         EXPECT_EQ(f.gridQuestions, 0) << "grid questions in the year view";
         EXPECT_EQ(f.numbersDrawn, 0) << "numbers drawn in the year view";
     }
     // Back in the month view, of the layout last shown: numbers again.
     watch.PlayView(-1);
-    f = paint();
+    watch.Reset();
+    f = PaintAndCount(program, calendar, watch);
     EXPECT_GT(f.numbersDrawn, 0) << "no numbers after the year view";
 }
