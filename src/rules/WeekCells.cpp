@@ -1,5 +1,7 @@
 #include "rules/WeekCells.h"
 
+#include <initializer_list>
+
 #include "rules/WeekNumber.h"
 
 namespace rules {
@@ -15,6 +17,15 @@ int Middle(const Box& b)
     return (b.top + b.bottom) / 2;
 }
 
+// The control's answer, its kind without the bits that say a day is of the
+// month after or before: a grayed day is a date of its row all the same.
+CalendarHit Ask(CalendarAnswers& control, int x, int y)
+{
+    CalendarHit hit = control.HitTest(x, y);
+    hit.kind &= ~(kHitNext | kHitPrev);
+    return hit;
+}
+
 bool IsDate(const CalendarHit& hit)
 {
     return hit.kind == kHitDate && !hit.rect.Empty();
@@ -22,7 +33,7 @@ bool IsDate(const CalendarHit& hit)
 
 bool IsWeek(CalendarAnswers& control, int x, int y)
 {
-    return control.HitTest(x, y).kind == kHitWeekNumber;
+    return Ask(control, x, y).kind == kHitWeekNumber;
 }
 
 // Unless a cell stands there already.
@@ -32,7 +43,7 @@ WeekCell* Add(WeekCells& cells, const Box& rect)
     for (int i = 0; i < cells.count; ++i)
         if (cells.cell[i].rect.left == rect.left && cells.cell[i].rect.top <= middle && middle < cells.cell[i].rect.bottom)
             return nullptr;
-    if (cells.count == WeekCells::kMax) return nullptr;
+    if (cells.count == cells.room) return nullptr;
     WeekCell& cell = cells.cell[cells.count++];
     cell = WeekCell{};
     cell.rect = rect;
@@ -72,27 +83,43 @@ bool DatedCell(CalendarAnswers& control, int calendar, int row, int column, Grid
     return control.Cell(calendar, row, column, cell) && cell.dated;
 }
 
-// The week-number cell left of a row's first date cell: a point or two left
-// of it, past the gap between them.
+// Where a row stands: its first date cell, else its last, else the row as a
+// whole (the grid may give no place to a blank cell, a day left out). The
+// column that told, or -2.
+int RowPlace(CalendarAnswers& control, int calendar, int row, GridCell& place)
+{
+    for (const int column : {0, kColumns - 1, -1})
+        if (control.Cell(calendar, row, column, place) && !place.rect.Empty()) return column;
+    return -2;
+}
+
+// The week-number cell left of a row's first column: a point or two left of
+// it, past the gap between them. The column stands where the third row's
+// does, which holds days of its own month only.
 void FindFromGrid(CalendarAnswers& control, int calendars, WeekCells& cells)
 {
-    for (int calendar = 0; calendar < calendars; ++calendar)
+    for (int calendar = 0; calendar < calendars; ++calendar) {
+        GridCell third;
+        if (!control.Cell(calendar, 2, 0, third) || third.rect.Empty()) continue;
+        const int left = third.rect.left, width = third.rect.right - third.rect.left;
         for (int row = 0; row < kRows; ++row) {
-            GridCell first;
-            if (!control.Cell(calendar, row, 0, first) || first.rect.Empty()) continue;
-            const int middle = Middle(first.rect), width = first.rect.right - first.rect.left;
+            GridCell place;
+            const int column = RowPlace(control, calendar, row, place);
+            if (column < -1) continue;
+            const int middle = Middle(place.rect);
             CalendarHit hit;
-            for (int x = first.rect.left - 1; x >= 0 && x >= first.rect.left - width; --x)
-                if ((hit = control.HitTest(x, middle)).kind == kHitWeekNumber) break;
+            for (int x = left - 1; x >= 0 && x >= left - width; --x)
+                if ((hit = Ask(control, x, middle)).kind == kHitWeekNumber) break;
             if (hit.kind != kHitWeekNumber || hit.rect.Empty()) continue;
-            const Box rect = hit.rect;
-            WeekCell* cell = Add(cells, rect);
+            WeekCell* cell = Add(cells, hit.rect);
             if (!cell) continue;
             cell->group = calendar;
             cell->row = row;
-            GridCell dated = first;
-            if (first.dated || DatedCell(control, calendar, row, kColumns - 1, dated)) SetDate(*cell, dated.date);
+            // A date of the row's own cells; the row as a whole gives none.
+            if ((column == 0 && place.dated) || DatedCell(control, calendar, row, kColumns - 1, place))
+                SetDate(*cell, place.date);
         }
+    }
     cells.fromGrid = cells.count > 0;
 }
 
@@ -103,7 +130,7 @@ void FindFromGrid(CalendarAnswers& control, int calendars, WeekCells& cells)
 bool RowDate(CalendarAnswers& control, int width, int from, int y, CalendarHit& date)
 {
     for (int x = from; x < width; ++x) {
-        date = control.HitTest(x, y);
+        date = Ask(control, x, y);
         if (IsDate(date)) return true;
         if (date.kind == kHitWeekNumber) return false;
     }
@@ -114,7 +141,7 @@ void Scan(CalendarAnswers& control, int width, int height, WeekCells& cells)
 {
     for (int y = 0; y < height; y += kStep)
         for (int x = 0; x < width; x += kStep) {
-            const CalendarHit hit = control.HitTest(x, y);
+            const CalendarHit hit = Ask(control, x, y);
             if (IsDate(hit)) {
                 if (hit.rect.right - kStep > x) x = hit.rect.right - kStep;
                 continue;
@@ -174,7 +201,7 @@ void Group(WeekCells& cells)
 bool AskRow(CalendarAnswers& control, const WeekCell& cell, CivilDate& date)
 {
     const CalendarHit hit =
-        control.HitTest(cell.firstColumn + 3 * cell.columnWidth + cell.columnWidth / 2, Middle(cell.rect));
+        Ask(control, cell.firstColumn + 3 * cell.columnWidth + cell.columnWidth / 2, Middle(cell.rect));
     return IsDate(hit) && (date = hit.date, true);
 }
 
@@ -182,10 +209,17 @@ bool AskRow(CalendarAnswers& control, const WeekCell& cell, CivilDate& date)
 
 void FindWeekCells(CalendarAnswers& control, int width, int height, int calendars, WeekCells& cells)
 {
+    // Zeroed, cheaper than constructed one by one; without it, no cells.
+    const int room = 6 * (calendars > 0 ? calendars : 1);
+    if (cells.room < room) {
+        std::free(cells.cell);
+        cells.cell = static_cast<WeekCell*>(std::calloc(room, sizeof(WeekCell)));
+        cells.room = cells.cell ? room : 0;
+    }
     cells.count = 0;
     cells.fromGrid = false;
     GridCell probe;
-    if (control.Cell(0, 0, 0, probe)) FindFromGrid(control, calendars, cells);
+    if (control.Cell(0, 2, 0, probe)) FindFromGrid(control, calendars, cells);
     if (!cells.fromGrid) {
         cells.count = 0;
         Scan(control, width, height, cells);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+
 #include "rules/Box.h"
 #include "rules/CivilDate.h"
 
@@ -6,10 +8,14 @@ namespace rules {
 
 // The kinds of points a month calendar names in its hit test (its MCHT_
 // values). A week-number point's kind holds every bit of a date's: kinds are
-// compared whole, never bit by bit.
+// compared whole, never bit by bit, once the bits that may be added to any
+// kind (a day of the month after or before, MCHT_NEXT and MCHT_PREV) are
+// taken out.
 inline constexpr unsigned kHitCalendar = 0x20000;
 inline constexpr unsigned kHitDate = 0x20001;
 inline constexpr unsigned kHitWeekNumber = 0x20003;
+inline constexpr unsigned kHitNext = 0x1000000;
+inline constexpr unsigned kHitPrev = 0x2000000;
 
 // The control's answer for one point.
 struct CalendarHit {
@@ -30,7 +36,8 @@ class CalendarAnswers {
 public:
     virtual CalendarHit HitTest(int x, int y) = 0;
     // A date cell of the control's grid (row 0..5, column 0..6 of the month
-    // calendar that shows), or false where the control does not tell.
+    // calendar that shows; column -1: the whole row), or false where the
+    // control does not tell.
     virtual bool Cell(int calendar, int row, int column, GridCell& cell) = 0;
 
 protected:
@@ -49,11 +56,16 @@ struct WeekCell {
     int firstColumn = 0, columnWidth = 0;
 };
 
+// Room for six rows of each month shown: Windows' control shows at most 12
+// months, Wine's as many as fit.
 struct WeekCells {
-    static constexpr int kMax = 12 * 6;  // a calendar shows at most 12 months
-    WeekCell cell[kMax];
-    int count = 0;
+    WeekCell* cell = nullptr;  // from calloc
+    int count = 0, room = 0;
     bool fromGrid = false;
+    WeekCells() = default;
+    WeekCells(const WeekCells&) = delete;
+    WeekCells& operator=(const WeekCells&) = delete;
+    ~WeekCells() { std::free(cell); }
 };
 
 // Every week-number cell of a calendar of the size given, showing that many

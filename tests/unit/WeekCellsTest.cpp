@@ -22,14 +22,25 @@ constexpr rules::FirstDay kMonday = 0, kSunday = 6;
 // their rectangle and the date of the row's first column, the grid too).
 // Each month is a block: its title, then six rows of a week-number cell and
 // seven date cells. With several months, a month shows only its own days,
-// but the first the days before it and the last those after it.
+// but the first the days before it and the last those after it. Both
+// controls call such a grayed day a date of the month before or after
+// (MCHT_CALENDARDATEPREV, MCHT_CALENDARDATENEXT: a date's kind with a bit
+// added), as Wine's conformance tests record Windows' answers.
 class Model final : public rules::CalendarAnswers {
 public:
     static constexpr int kBlockWidth = 200, kBlockHeight = 130, kTop = 24, kRow = 16;
     static constexpr int kWeekWidth = 18, kDatesLeft = 22, kColumn = 24;
 
+    // What Windows' grid may answer for a blank cell (a day left out): not
+    // documented, so each is tried.
+    enum class Blank { Placed, Unanswered, NoRectangle };
+
     bool windows = false;  // Windows' answers
     bool grid = false;     // and its grid
+    Blank blank = Blank::Placed;
+    // Windows' week number of a row that begins with a grayed day carries
+    // that day's bit too (the bits may be added to any kind).
+    bool weekBits = false;
     int months = 1, across = 1;
     CivilDate first{};  // a day of the first month shown
     rules::FirstDay firstDay = kMonday;
@@ -48,11 +59,16 @@ public:
         const int start = FirstOf(month), weekday = ((start + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
         return start - (weekday - firstDay + 7) % 7 + 7 * row + column;
     }
+    // The bit a day of another month carries, 0 for a day of its own.
+    unsigned Grayed(int month, int day) const
+    {
+        return day < FirstOf(month) ? rules::kHitPrev : day >= FirstOf(month + 1) ? rules::kHitNext : 0;
+    }
     bool Shown(int month, int day) const
     {
-        if (months == 1) return true;
-        const bool before = day < FirstOf(month), after = day >= FirstOf(month + 1);
-        return !(before || after) || (before && month == 0) || (after && month == months - 1);
+        const unsigned grayed = Grayed(month, day);
+        return months == 1 || !grayed || (grayed == rules::kHitPrev && month == 0) ||
+               (grayed == rules::kHitNext && month == months - 1);
     }
     Box DateRect(int month, int row, int column) const
     {
@@ -73,8 +89,10 @@ public:
             CalendarHit hit{rules::kHitWeekNumber, {}, {2026, 11, 31}};  // Wine: no rectangle, no use of its date
             if (windows) {
                 const Box r = DateRect(month, row, 0);
+                const int day = DayAt(month, row, 0);
                 hit.rect = {r.left - kDatesLeft, r.top, r.left - kDatesLeft + kWeekWidth, r.bottom};
-                hit.date = rules::CivilFromDays(DayAt(month, row, 0));
+                hit.date = rules::CivilFromDays(day);
+                if (weekBits) hit.kind |= Grayed(month, day);
             }
             return hit;
         }
@@ -82,14 +100,22 @@ public:
         if (lx < kDatesLeft || column >= 7) return {rules::kHitCalendar};
         const int day = DayAt(month, row, column);
         if (!Shown(month, day)) return {rules::kHitCalendar};
-        return {rules::kHitDate, DateRect(month, row, column), rules::CivilFromDays(day)};
+        return {rules::kHitDate | Grayed(month, day), DateRect(month, row, column), rules::CivilFromDays(day)};
     }
     bool Cell(int calendar, int row, int column, GridCell& cell) override
     {
         ++cells;
         if (!grid || calendar >= months) return false;
+        if (column < 0) {  // the row: where its dates stand, and the month's first day
+            const Box first = DateRect(calendar, row, 0), last = DateRect(calendar, row, 6);
+            cell = {{first.left, first.top, last.right, last.bottom}, true, rules::CivilFromDays(FirstOf(calendar))};
+            return true;
+        }
         const int day = DayAt(calendar, row, column);
-        cell = {DateRect(calendar, row, column), Shown(calendar, day), rules::CivilFromDays(day)};
+        const bool shown = Shown(calendar, day);
+        if (!shown && blank == Blank::Unanswered) return false;
+        cell = {shown || blank == Blank::Placed ? DateRect(calendar, row, column) : Box{}, shown,
+                rules::CivilFromDays(day)};
         return true;
     }
 
@@ -127,9 +153,11 @@ public:
 
 std::string Shape(const Model& m)
 {
-    return std::string(m.windows ? m.grid ? "Windows with grid" : "Windows without grid" : "Wine") + ", " +
-           std::to_string(m.months) + " month(s) from " + std::to_string(m.first.month) + "/" +
-           std::to_string(m.first.year);
+    static const char* const kBlank[] = {"placed", "unanswered", "without rectangle"};
+    return std::string(m.windows ? m.grid ? "Windows with grid" : "Windows without grid" : "Wine") +
+           (m.grid ? std::string(", blank cells ") + kBlank[static_cast<int>(m.blank)] : "") +
+           (m.weekBits ? ", week numbers with a grayed day's bit" : "") + ", " + std::to_string(m.months) +
+           " month(s) from " + std::to_string(m.first.month) + "/" + std::to_string(m.first.year);
 }
 
 struct Case {
@@ -137,21 +165,37 @@ struct Case {
     int months, across;
     CivilDate first;
     rules::FirstDay firstDay;
+    Model::Blank blank = Model::Blank::Placed;
+    bool weekBits = false;
 };
 
 const Case kCases[] = {
-    {false, false, 1, 1, {2026, 12, 1}, kMonday},  {false, false, 1, 1, {2027, 1, 1}, kSunday},
-    {false, false, 2, 2, {2026, 2, 1}, kMonday},   {true, false, 2, 2, {2026, 2, 1}, kMonday},
-    {true, true, 2, 2, {2026, 2, 1}, kMonday},     {false, false, 4, 2, {2026, 11, 1}, kMonday},
-    {true, false, 4, 2, {2026, 11, 1}, kSunday},   {true, true, 4, 2, {2026, 11, 1}, kMonday},
-    {true, true, 1, 1, {2027, 1, 1}, kSunday},     {false, false, 3, 3, {2027, 1, 1}, kMonday},
+    {false, false, 1, 1, {2026, 12, 1}, kMonday},
+    {false, false, 1, 1, {2027, 1, 1}, kSunday},
+    {false, false, 2, 2, {2026, 2, 1}, kMonday},
+    {true, false, 2, 2, {2026, 2, 1}, kMonday},
+    {true, true, 2, 2, {2026, 2, 1}, kMonday},
+    {false, false, 4, 2, {2026, 11, 1}, kMonday},
+    {true, false, 4, 2, {2026, 11, 1}, kSunday, Model::Blank::Placed, true},
+    {true, true, 4, 2, {2026, 11, 1}, kMonday},
+    {true, true, 1, 1, {2027, 1, 1}, kSunday, Model::Blank::Placed, true},
+    {false, false, 3, 3, {2027, 1, 1}, kMonday},
+    // Blank cells that Windows' grid gives no place: their rows are found
+    // from another column or from the row.
+    {true, true, 4, 2, {2026, 11, 1}, kMonday, Model::Blank::Unanswered},
+    {true, true, 12, 3, {2026, 12, 1}, kMonday, Model::Blank::NoRectangle, true},
+    {true, true, 12, 4, {2027, 1, 1}, kSunday, Model::Blank::Unanswered, true},
+    // More months than Windows shows, as Wine lays out in a large window:
+    // fifteen (three across, five down) and thirty-five.
+    {false, false, 15, 3, {2026, 12, 1}, kMonday},
+    {false, false, 15, 3, {2027, 11, 1}, kSunday},
+    {false, false, 35, 5, {2026, 12, 1}, kMonday},
 };
-
 Model Make(const Case& c)
 {
     Model m;
     m.windows = c.windows, m.grid = c.grid, m.months = c.months, m.across = c.across, m.first = c.first,
-    m.firstDay = c.firstDay;
+    m.firstDay = c.firstDay, m.blank = c.blank, m.weekBits = c.weekBits;
     return m;
 }
 
@@ -166,7 +210,7 @@ TEST(WeekCells, EveryRowOfEveryMonthIsFoundWithTheWeekOfItsDates)
         EXPECT_EQ(found.fromGrid, m.grid) << Shape(m);
         // The grid names the cells with a few questions a row, not point by point.
         if (m.grid) {
-            EXPECT_LE(m.hits + m.cells, 6 * m.months * 8) << Shape(m);
+            EXPECT_LE(m.hits + m.cells, 6 * m.months * 10) << Shape(m);
         }
     }
 }

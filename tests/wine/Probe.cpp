@@ -52,12 +52,12 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
     c.firstMonth = range[0];
     bool previous = false;
     c.cells = 0;
-    static RECT date[12 * 6 * 7];
+    static RECT date[kProbeMonths * 6 * 7];
     int dates = 0;
     const auto add = [&](const RECT& cell, const SYSTEMTIME& day) {
         for (int i = 0; i < c.cells; ++i)
             if (EqualRect(&c.cell[i].rect, &cell)) return;
-        if (c.cells < 12 * 6) c.cell[c.cells++] = {cell, day};
+        if (c.cells < kProbeMonths * 6) c.cell[c.cells++] = {cell, day};
     };
     for (int y = 0; y < c.size.cy; y += 2)
         for (int x = 0; x < c.size.cx; x += 2) {
@@ -68,7 +68,7 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
             x = hit.rc.right - 2;
             bool seen = false;  // each date cell once
             for (int i = 0; i < dates && !seen; ++i) seen = EqualRect(&date[i], &hit.rc);
-            if (seen || dates == 12 * 6 * 7) continue;
+            if (seen || dates == kProbeMonths * 6 * 7) continue;
             date[dates++] = hit.rc;
             const int middle = (hit.rc.top + hit.rc.bottom) / 2;
             const auto weekAt = [&](int at) { return at >= 0 && HitTest(calendar, at, middle).uHit == MCHT_CALENDARWEEKNUM; };
@@ -139,15 +139,15 @@ DWORD WINAPI RefusedAccessList(HANDLE, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSI
     return ERROR_ACCESS_DENIED;
 }
 
-// Points the program's imports of those functions at the refusals.
-LONG StubImports()
+struct Stub {
+    const char* name;
+    void* stub;
+};
+
+// Points the program's imports of the functions named at the stubs.
+template <std::size_t N>
+LONG StubImports(const Stub (&stubs)[N])
 {
-    const struct {
-        const char* name;
-        void* stub;
-    } stubs[] = {{"SetFileInformationByHandle", reinterpret_cast<void*>(&RefusedFileInformation)},
-                 {"SetFileAttributesW", reinterpret_cast<void*>(&RefusedAttributes)},
-                 {"SetSecurityInfo", reinterpret_cast<void*>(&RefusedAccessList)}};
     auto* const base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -173,14 +173,21 @@ LONG StubImports()
     return stubbed;
 }
 
+// The program goes on calling into this DLL after the hook is gone.
+bool StayLoaded()
+{
+    HMODULE self = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              reinterpret_cast<LPCWSTR>(&StayLoaded), &self);
+}
+
 void RefuseAttributes()
 {
-    // The program goes on calling into this DLL after the hook is gone.
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                            reinterpret_cast<LPCWSTR>(&RefuseAttributes), &self))
-        return;
-    const LONG stubbed = StubImports();
+    if (!StayLoaded()) return;
+    const Stub stubs[] = {{"SetFileInformationByHandle", reinterpret_cast<void*>(&RefusedFileInformation)},
+                          {"SetFileAttributesW", reinterpret_cast<void*>(&RefusedAttributes)},
+                          {"SetSecurityInfo", reinterpret_cast<void*>(&RefusedAccessList)}};
+    const LONG stubbed = StubImports(stubs);
     if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kRefusalSection)) {
         if (void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals))) {
             static_cast<Refusals*>(view)->stubbed = stubbed;
@@ -188,6 +195,45 @@ void RefuseAttributes()
         }
         CloseHandle(section);
     }
+}
+
+// ---- watching the calendar
+
+CalendarWatch* watch = nullptr;  // the test's record, mapped for good
+WNDPROC watched = nullptr;       // the calendar's procedure under the probe's
+
+int WINAPI CountedDrawText(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
+{
+    InterlockedIncrement(&watch->numbersDrawn);
+    return DrawTextW(dc, text, length, rect, format);
+}
+
+LRESULT CALLBACK Watching(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case MCM_HITTEST: InterlockedIncrement(&watch->hitTests); break;
+    case MCM_GETCALENDARGRIDINFO: InterlockedIncrement(&watch->gridQuestions); break;
+    case WM_SYSCOLORCHANGE: InterlockedIncrement(&watch->colourChanges); break;
+    case WM_PAINT: InterlockedIncrement(&watch->paints); break;
+    case MCM_GETCURRENTVIEW:
+        if (watch->view >= 0) return watch->view;
+        break;
+    }
+    return CallWindowProcW(watched, hwnd, message, wParam, lParam);
+}
+
+void Watch(HWND form)
+{
+    if (watch || !StayLoaded()) return;
+    const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kWatchSection);
+    watch = section ? static_cast<CalendarWatch*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+    if (!watch) return;
+    const Stub stubs[] = {{"DrawTextW", reinterpret_cast<void*>(&CountedDrawText)}};
+    const HWND calendar = FindWindowExW(form, nullptr, MONTHCAL_CLASSW, nullptr);
+    if (!calendar || StubImports(stubs) != 1) return;
+    watched = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(calendar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Watching)));
+    watch->watching = watched != nullptr;
 }
 
 }  // namespace
@@ -200,6 +246,7 @@ extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
     // the calendar too: the names are looked up once (each look-up asks the server).
     static const UINT probe = RegisterWindowMessageW(kProbeMessage);
     static const UINT refuse = RegisterWindowMessageW(kRefuseMessage);
+    static const UINT watchCalendar = RegisterWindowMessageW(kWatchMessage);
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && call->message == probe) {
         if (const HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kProbeSection)) {
@@ -211,5 +258,6 @@ extern "C" LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam)
         }
     }
     if (code == HC_ACTION && call->message == refuse) RefuseAttributes();
+    if (code == HC_ACTION && call->message == watchCalendar) Watch(call->hwnd);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -156,6 +156,46 @@ AttributesRefused::~AttributesRefused()
     if (section_) CloseHandle(section_);
 }
 
+CalendarWatcher::CalendarWatcher(drive::Program& program)
+{
+    section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(CalendarWatch), kWatchSection);
+    if (section_) view_ = static_cast<CalendarWatch*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(CalendarWatch)));
+    if (!view_) return;
+    *view_ = CalendarWatch{};
+    const HWND form = program.Window();
+    const HMODULE probe = LoadLibraryW(drive::BesideTests(L"Probe.dll").c_str());
+    const auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeHook")))
+                            : nullptr;
+    if (hook) {
+        if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, GetWindowThreadProcessId(form, nullptr))) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(form, RegisterWindowMessageW(kWatchMessage), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
+            UnhookWindowsHookEx(hooked);
+        }
+    }
+    if (probe) FreeLibrary(probe);
+}
+
+CalendarWatcher::~CalendarWatcher()
+{
+    if (view_) UnmapViewOfFile(view_);
+    if (section_) CloseHandle(section_);
+}
+
+void CalendarWatcher::Reset()
+{
+    if (!view_) return;
+    const LONG view = view_->view, watching = view_->watching;
+    *view_ = CalendarWatch{};
+    view_->view = view;
+    view_->watching = watching;
+}
+
+void CalendarWatcher::PlayView(LONG view)
+{
+    if (view_) view_->view = view;
+}
+
 LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wParam, const void* data,
                      std::size_t size)
 {

@@ -52,6 +52,28 @@ private:
     Refusals* view_ = nullptr;
 };
 
+// From its creation on, the program's calendar is watched: what it is asked
+// and told is counted, and it can be made to answer for another view (see
+// Probe.h).
+class CalendarWatcher {
+public:
+    explicit CalendarWatcher(drive::Program& program);
+    ~CalendarWatcher();
+    CalendarWatcher(const CalendarWatcher&) = delete;
+    CalendarWatcher& operator=(const CalendarWatcher&) = delete;
+
+    bool Watching() const { return view_ && view_->watching; }
+    // What was counted since the watch began or was last reset.
+    CalendarWatch Figures() const { return view_ ? *view_ : CalendarWatch{}; }
+    void Reset();
+    // The view the calendar answers (MCMV_...), -1 for its own.
+    void PlayView(LONG view);
+
+private:
+    HANDLE section_ = nullptr;
+    CalendarWatch* view_ = nullptr;
+};
+
 // Sends a message whose lParam points at data: the data is put into the
 // program's memory first, since Windows does not carry it across.
 LRESULT SendWithData(drive::Program& program, HWND hwnd, UINT message, WPARAM wParam, const void* data,

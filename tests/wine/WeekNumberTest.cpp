@@ -1,9 +1,12 @@
 // The week numbers as the user sees them: read back from the screen, row by
 // row, in the months where calendars get them wrong (the turn of the year)
-// and in one in the middle of the year, with one and with four months shown.
-// The calendar is moved with the arrows in its title, as a user moves it.
-// The locale and the DPI are those of the Wine session (week-numbers.sh runs
-// this in German and US locales, at 96 and 144 dpi).
+// and in one in the middle of the year, with one, four, twelve and as many
+// months shown as a window as large as the screen holds. The calendar is
+// moved with the arrows in its title, as a user moves it. The locale, the
+// DPI and the colours are those of the Wine session (tests/wine/CMakeLists.txt
+// runs these in German and US locales, at 96 and 144 dpi, and in a
+// high-contrast scheme). Beside them, what the calendar is asked and told
+// when the colours or its view change, counted by the probe.
 #include "ProgramFixture.h"
 
 #include <commctrl.h>
@@ -48,11 +51,13 @@ struct Rule {
     int firstWeek;  // LOCALE_IFIRSTWEEKOFYEAR
     struct {
         int year, month, day;
-    } weekOne[7];
+    } weekOne[9];
 };
 const Rule kRules[] = {
-    {"ISO 8601", 0, 2, {{2018, 12, 31}, {2019, 12, 30}, {2021, 1, 4}, {2024, 1, 1}, {2024, 12, 30}, {2025, 12, 29}, {2027, 1, 4}}},
-    {"United States", 6, 0, {{2018, 12, 30}, {2019, 12, 29}, {2020, 12, 27}, {2023, 12, 31}, {2024, 12, 29}, {2025, 12, 28}, {2026, 12, 27}}},
+    {"ISO 8601", 0, 2, {{2018, 12, 31}, {2019, 12, 30}, {2021, 1, 4}, {2024, 1, 1}, {2024, 12, 30}, {2025, 12, 29},
+                        {2027, 1, 4}, {2028, 1, 3}, {2029, 1, 1}}},
+    {"United States", 6, 0, {{2018, 12, 30}, {2019, 12, 29}, {2020, 12, 27}, {2023, 12, 31}, {2024, 12, 29},
+                             {2025, 12, 28}, {2026, 12, 27}, {2027, 12, 26}, {2028, 12, 31}}},
 };
 
 int ExpectedWeek(const Rule& rule, int dayInRow)
@@ -162,46 +167,19 @@ Ink InkOf(const Picture& p)
 }
 
 // Reads a number of one or two digits by comparing its ink with that of each
-// number drawn in the calendar's font: the reading is the one that matches
-// best, or 0 when none matches well (nothing there, or something else).
+// number drawn in the calendar's font, in the cell's own colours (smoothed
+// edges differ between dark ink on light and light ink on dark): the
+// reading is the one that matches best, or 0 when none matches well (nothing
+// there, or something else).
 class NumberReader {
 public:
-    explicit NumberReader(LONG fontHeight)
-    {
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-        for (int n = 1; n <= 54; ++n) {
-            constexpr int kSize = 64;
-            BITMAPINFO info{};
-            info.bmiHeader = {sizeof info.bmiHeader, kSize, -kSize, 1, 32, BI_RGB};
-            void* bits = nullptr;
-            const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-            const HGDIOBJ oldFont = SelectObject(dc, font);
-            RECT all{0, 0, kSize, kSize};
-            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            const std::wstring text = std::to_wstring(n);
-            TextOutW(dc, 8, 8, text.c_str(), static_cast<int>(text.size()));
-            GdiFlush();
-            Picture p{kSize, kSize, std::vector<DWORD>(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + kSize * kSize)};
-            shapes_.push_back({n, InkOf(p)});
-            SelectObject(dc, oldFont);
-            SelectObject(dc, oldBitmap);
-            DeleteObject(bitmap);
-        }
-        DeleteObject(font);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-    }
+    explicit NumberReader(LONG fontHeight) : fontHeight_(fontHeight) {}
 
-    int Read(const Picture& cell) const
+    int Read(const Picture& cell)
     {
         const Ink ink = InkOf(cell);
         int best = 0, fewest = 1 << 30;
-        for (const auto& [n, shape] : shapes_) {
+        for (const auto& [n, shape] : Shapes(cell)) {
             if (shape.width != ink.width || shape.height != ink.height) continue;
             int differ = 0;
             for (std::size_t i = 0; i < ink.on.size(); ++i) differ += ink.on[i] != shape.on[i];
@@ -211,7 +189,65 @@ public:
     }
 
 private:
-    std::vector<std::pair<int, Ink>> shapes_;
+    using Shapes_ = std::vector<std::pair<int, Ink>>;
+
+    // The numbers in the cell's background (its commonest colour) and ink (the
+    // colour farthest from it), drawn once for each pair of colours.
+    const Shapes_& Shapes(const Picture& cell)
+    {
+        std::map<DWORD, int> counts;
+        for (DWORD c : cell.pixels) ++counts[c & 0xFFFFFF];
+        DWORD back = 0, ink = 0;
+        int most = 0, farthest = -1;
+        for (auto [c, n] : counts)
+            if (n > most) most = n, back = c;
+        for (auto [c, n] : counts)
+            if (Distance(c, back) > farthest) farthest = Distance(c, back), ink = c;
+        auto& shapes = shapes_[{back, ink}];
+        if (shapes.empty()) shapes = Draw(back, ink);
+        return shapes;
+    }
+
+    Shapes_ Draw(DWORD back, DWORD ink) const
+    {
+        const auto colour = [](DWORD rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); };
+        Shapes_ shapes;
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HFONT font = CreateFontW(fontHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+        const HBRUSH brush = CreateSolidBrush(colour(back));
+        for (int n = 1; n <= 54; ++n) {
+            constexpr int kSize = 64;
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof info.bmiHeader, kSize, -kSize, 1, 32, BI_RGB};
+            void* bits = nullptr;
+            const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+            const HGDIOBJ oldFont = SelectObject(dc, font);
+            RECT all{0, 0, kSize, kSize};
+            FillRect(dc, &all, brush);
+            SetTextColor(dc, colour(ink));
+            SetBkMode(dc, TRANSPARENT);
+            const std::wstring text = std::to_wstring(n);
+            TextOutW(dc, 8, 8, text.c_str(), static_cast<int>(text.size()));
+            GdiFlush();
+            Picture p{kSize, kSize, std::vector<DWORD>(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + kSize * kSize)};
+            shapes.push_back({n, InkOf(p)});
+            SelectObject(dc, oldFont);
+            SelectObject(dc, oldBitmap);
+            DeleteObject(bitmap);
+        }
+        DeleteObject(brush);
+        DeleteObject(font);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return shapes;
+    }
+
+    LONG fontHeight_;
+    std::map<std::pair<DWORD, DWORD>, Shapes_> shapes_;
 };
 
 struct Month {
@@ -263,9 +299,15 @@ std::wstring PicturePath(const std::wstring& view)
     return folder + L"\\" + locale + L" at " + std::to_wstring(dpi) + L" dpi, " + view + L".bmp";
 }
 
+// The session's colour scheme is light ink on black (in-colours.sh).
+bool HighContrast()
+{
+    return !EnvironmentText(L"OMBRILUNE_HIGH_CONTRAST").empty();
+}
+
 // Reads every week number the screen shows and compares it with the rule's.
 // Returns the rows as "date: read (expected)" for a message.
-std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberReader& reader, int& wrong,
+std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, NumberReader& reader, int& wrong,
                        const std::wstring& shotPath)
 {
     std::ostringstream rows;
@@ -281,6 +323,18 @@ std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberRead
         for (int y = c.rect.top; y < c.rect.bottom; ++y)
             for (int x = c.rect.left; x < c.rect.right; ++x) cell.pixels.push_back(shot.At(x, y));
         const int read = reader.Read(cell);
+        if (HighContrast()) {
+            // The number stands on the scheme's black, in its light ink.
+            std::map<DWORD, int> counts;
+            for (DWORD p : cell.pixels) ++counts[p];
+            const auto back = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (back->first != 0) {
+                ++wrong;
+                rows << "\n  the cell at " << c.rect.left << "," << c.rect.top << " stands on " << std::hex
+                     << back->first << std::dec << ", not on black";
+            }
+        }
         // A row without dates is a week before or after a row with dates in
         // its month, one for each row between them.
         int day = c.day.wYear ? DayNumber(c.day) : 0;
@@ -312,55 +366,186 @@ std::string CheckWeeks(const ProbeFigures& f, const Rule& rule, const NumberRead
     return rows.str();
 }
 
+// Sizes the window for months across and down, at the top left where all
+// of it is on the screen: from the room of one month as the calendar says
+// it, grown a few pixels at a time past the gaps between months until it
+// shows them all. 0 across: as large as the screen's work area.
+void SizeFor(Program& program, int across, int down)
+{
+    const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+    const SIZE month = CalendarMinimum(program);
+    for (int grow = 0; grow < 200; grow += 2) {
+        RECT frame{0, 0, across * month.cx + grow, down * month.cy + grow};
+        if (across) {
+            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_EXSTYLE)));
+        } else {
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &frame, 0);
+        }
+        SetWindowPos(program.Window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Sync();
+        if (!across || SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0) >= across * down) return;
+    }
+}
+
+struct View {
+    int across, down;  // months; 0 across: as many as the screen holds
+    Month first;
+};
+
+// Brings the view's first month with one month shown, then grows the window
+// to the view, which keeps the first month where it was, and reads every row.
+void CheckView(Program& program, const RECT& designed, const Rule& rule, NumberReader& reader, const View& view,
+               int* shown = nullptr)
+{
+    SetWindowPos(program.Window(), nullptr, designed.left, designed.top, designed.right - designed.left,
+                 designed.bottom - designed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    program.Sync();
+    ProbeFigures f = ShowMonth(program, view.first);
+    ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
+    if (view.across != 1 || view.down != 1) {
+        SizeFor(program, view.across, view.down);
+        f = ReadFigures(program);
+        ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth,
+                  view.first.year * 100 + view.first.month) << "the first month moved as the window grew";
+    }
+    ASSERT_TRUE(f.read) << "the probe did not finish reading the calendar";
+    if (shown) *shown = f.calendar.months;
+    if (view.across) ASSERT_EQ(f.calendar.months, view.across * view.down);
+    ASSERT_LE(f.calendar.months, kProbeMonths) << "more months than the probe reads";
+    // Six rows a month, each with its week-number cell.
+    EXPECT_EQ(f.calendar.cells, 6 * f.calendar.months) << "week-number cells found";
+    int wrong = 0;
+    const std::wstring name = (view.across ? std::to_wstring(f.calendar.months) : L"screenful of " +
+                               std::to_wstring(f.calendar.months)) + L" from " +
+                              std::to_wstring(view.first.year * 100 + view.first.month);
+    const std::string rows = CheckWeeks(f, rule, reader, wrong, PicturePath(name));
+    EXPECT_EQ(wrong, 0) << rule.name << (HighContrast() ? " in high contrast" : "") << ", " << f.calendar.months
+                        << " month(s) from " << f.calendar.firstMonth.wMonth << "/" << f.calendar.firstMonth.wYear
+                        << ":" << rows;
+}
+
+// Has the calendar paint at once and waits until it has (a paint asked for
+// from another process may come after the call returns): what the watch
+// counted since it was last reset.
+CalendarWatch PaintAndCount(Program& program, HWND calendar, const CalendarWatcher& watch)
+{
+    program.Sync();
+    const LONG before = watch.Figures().paints;
+    RedrawWindow(calendar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(WaitUntil([&] { return watch.Figures().paints > before; })) << "the calendar did not paint";
+    program.Sync();
+    return watch.Figures();
+}
+
+int ScreenDpi()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 }  // namespace
 
 TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
 {
     const Rule* rule = ThisLocale();
     ASSERT_TRUE(rule);
+    if (HighContrast()) {
+        ASSERT_EQ(GetSysColor(COLOR_WINDOW), RGB(0, 0, 0)) << "the session's scheme is not the high-contrast one";
+    }
+    Program program(exe);
+    program.OpenFromTray();
+    ASSERT_TRUE(FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr));
+    NumberReader reader(ReadFigures(program).calendarFont);
+    const RECT designed = WindowRect(program.Window());
+    const View views[] = {
+        {1, 1, {2026, 12}}, {1, 1, {2027, 1}}, {1, 1, {2026, 6}}, {1, 1, {2024, 12}}, {1, 1, {2025, 1}},
+        {1, 1, {2019, 12}}, {1, 1, {2020, 1}}, {2, 2, {2026, 11}}, {2, 2, {2024, 12}}, {0, 0, {2026, 12}},
+    };
+    for (const View& view : views) CheckView(program, designed, *rule, reader, view);
+}
+
+// Wine lays out as many months as fit, more than Windows' twelve: a window
+// as large as the screen shows fifteen at 96 dpi, three across and five down.
+// Months in the middle of the view leave out the days of the months beside
+// them, so that rows of each show no day of their own; every row is read,
+// across the turn of two years.
+TEST_F(ProgramTest, EveryRowOfMoreMonthsThanWindowsShowsHasTheNumberOfItsWeek)
+{
+    const Rule* rule = ThisLocale();
+    ASSERT_TRUE(rule);
+    Program program(exe);
+    program.OpenFromTray();
+    NumberReader reader(ReadFigures(program).calendarFont);
+    const RECT designed = WindowRect(program.Window());
+    for (const View& view : {View{3, 4, {2026, 12}}, View{0, 0, {2026, 12}}, View{0, 0, {2027, 11}}}) {
+        int shown = 0;
+        CheckView(program, designed, *rule, reader, view, &shown);
+        if (!view.across && ScreenDpi() == 96) EXPECT_GT(shown, 12) << "the screen holds no more months than Windows shows";
+    }
+}
+
+// Windows tells only top-level windows of changed system colours: the form
+// hands it on, the calendar looks for its cells again (they may have moved)
+// and paints anew by itself, with numbers in the ink the control now uses.
+TEST_F(ProgramTest, TheCalendarHearsOfChangedSystemColoursAndPaintsAnew)
+{
     Program program(exe);
     program.OpenFromTray();
     const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
     ASSERT_TRUE(calendar);
-    const NumberReader reader(ReadFigures(program).calendarFont);
+    CalendarWatcher watch(program);
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_GT(PaintAndCount(program, calendar, watch).numbersDrawn, 0);
+    // A repaint of the same months asks nothing.
+    watch.Reset();
+    const CalendarWatch repaint = PaintAndCount(program, calendar, watch);
+    EXPECT_EQ(repaint.hitTests + repaint.gridQuestions, 0) << "a repaint looked for the cells";
+    watch.Reset();
 
-    // The month is brought with one month shown; then the window grows to
-    // four, which keep the first month where it was.
-    const struct {
-        int months;  // shown at once
-        Month first;
-    } views[] = {
-        {1, {2026, 12}}, {1, {2027, 1}}, {1, {2026, 6}}, {1, {2024, 12}}, {1, {2025, 1}},
-        {1, {2019, 12}}, {1, {2020, 1}}, {4, {2026, 11}}, {4, {2024, 12}},
-    };
-    const RECT designed = WindowRect(program.Window());
-    for (const auto& view : views) {
-        SetWindowPos(program.Window(), nullptr, designed.left, designed.top, designed.right - designed.left,
-                     designed.bottom - designed.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        program.Sync();
-        ProbeFigures f = ShowMonth(program, view.first);
-        ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
-        if (view.months == 4) {
-            // Room for two months across and two down.
-            const SIZE month = CalendarMinimum(program);
-            RECT frame{0, 0, 2 * month.cx + 8, 2 * month.cy + 8};
-            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_STYLE)), FALSE,
-                               static_cast<DWORD>(GetWindowLongW(program.Window(), GWL_EXSTYLE)));
-            // At the top left, where all of it is on the screen.
-            SetWindowPos(program.Window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            program.Sync();
-            f = ReadFigures(program);
-        }
-        ASSERT_TRUE(f.read) << "the probe did not finish reading the calendar";
-        ASSERT_EQ(f.calendar.months, view.months);
-        // Six rows a month, each with its week-number cell.
-        EXPECT_EQ(f.calendar.cells, 6 * view.months) << "week-number cells found";
-        int wrong = 0;
-        const std::string rows = CheckWeeks(f, *rule, reader, wrong,
-                                            PicturePath(std::to_wstring(view.months) + L" from " +
-                                                        std::to_wstring(view.first.year * 100 + view.first.month)));
-        EXPECT_EQ(wrong, 0) << rule->name << ", " << view.months << " month(s) from " << f.calendar.firstMonth.wMonth
-                            << "/" << f.calendar.firstMonth.wYear << ":" << rows;
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(program.Window(), WM_SYSCOLORCHANGE, 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored));
+    EXPECT_EQ(watch.Figures().colourChanges, 1) << "the form did not hand WM_SYSCOLORCHANGE to the calendar";
+    EXPECT_TRUE(WaitUntil([&] { return watch.Figures().paints > 0; })) << "the calendar did not paint anew";
+    program.Sync();
+    const CalendarWatch after = watch.Figures();
+    EXPECT_GT(after.hitTests + after.gridQuestions, 0) << "the cells were not looked for again";
+    EXPECT_GT(after.numbersDrawn, 0) << "no numbers were drawn";
+}
+
+// Windows' calendar shows a year, a decade or a century after a click on its
+// title: those views have no week numbers, and nothing is looked for or drawn
+// there, not even when their layout is new. Wine's calendar has the month
+// view only; the probe makes it answer as Windows' does in its year view.
+TEST_F(ProgramTest, TheYearViewGetsNoWeekNumberAndNoSearch)
+{
+    Program program(exe);
+    program.OpenFromTray();
+    const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+    ASSERT_TRUE(calendar);
+    CalendarWatcher watch(program);
+    ASSERT_TRUE(watch.Watching());
+    // A new layout in the month view: looked for and drawn.
+    SizeFor(program, 2, 1);
+    CalendarWatch f = PaintAndCount(program, calendar, watch);
+    EXPECT_GT(f.hitTests + f.gridQuestions, 0);
+    EXPECT_GT(f.numbersDrawn, 0);
+
+    watch.PlayView(MCMV_YEAR);
+    for (const auto& [across, down] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        watch.Reset();
+        SizeFor(program, across, down);
+        f = PaintAndCount(program, calendar, watch);
+        EXPECT_EQ(f.hitTests, 0) << "hit tests in the year view, " << across << "x" << down << " months' room";
+        EXPECT_EQ(f.gridQuestions, 0) << "grid questions in the year view";
+        EXPECT_EQ(f.numbersDrawn, 0) << "numbers drawn in the year view";
     }
+    // Back in the month view, of the layout last shown: numbers again.
+    watch.PlayView(-1);
+    watch.Reset();
+    f = PaintAndCount(program, calendar, watch);
+    EXPECT_GT(f.numbersDrawn, 0) << "no numbers after the year view";
 }

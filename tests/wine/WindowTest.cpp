@@ -2,6 +2,8 @@
 // tray icon and its menu bring the window back or end the program.
 #include "ProgramFixture.h"
 
+#include <commctrl.h>
+
 using namespace drive;
 
 namespace {
@@ -139,5 +141,7 @@ TEST_F(ProgramTest, TheCalendarFillsTheWindowWhichKeepsAtLeastOneMonth)
         ASSERT_GT(needed.cx, 0);
         EXPECT_GE(client.right, needed.cx) << "narrower than one month";
         EXPECT_GE(client.bottom, needed.cy) << "lower than one month";
+        // The room of one month leaves the "today" line's width out.
+        EXPECT_GE(client.right, SendMessageW(calendar, MCM_GETMAXTODAYWIDTH, 0, 0)) << "the today line is cut";
     }
 }

@@ -307,7 +307,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         FocusFirstControl();
         return 0;
     case WM_SETTINGCHANGE:
-        // Only top-level windows hear of a changed setting (the locale, say).
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of a changed setting (the locale, say)
+        // or of changed system colours; the common controls must be told.
         for (Control* c : controls_) SendMessageW(c->Handle(), message, wParam, lParam);
         return Window::HandleMessage(message, wParam, lParam);
     default:

@@ -23,11 +23,14 @@ MonthCalendar::MonthCalendar(Form& parent, bool weekNumbers)
     parent.AddControl(*this);
 }
 
+// The room of one month leaves out the width of the "today" line below it,
+// which the control tells apart.
 SIZE MonthCalendar::MinimumSize() const
 {
     RECT r{};
     MonthCal_GetMinReqRect(handle_, &r);
-    return {r.right - r.left, r.bottom - r.top};
+    const LONG today = static_cast<LONG>(MonthCal_GetMaxTodayWidth(handle_));
+    return {r.right - r.left > today ? r.right - r.left : today, r.bottom - r.top};
 }
 
 SYSTEMTIME MonthCalendar::Date() const

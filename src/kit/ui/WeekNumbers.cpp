@@ -29,7 +29,7 @@ public:
     {
         MCGRIDINFO info{};
         info.cbSize = sizeof info;
-        info.dwPart = MCGIP_CALENDARCELL;
+        info.dwPart = column < 0 ? MCGIP_CALENDARROW : MCGIP_CALENDARCELL;
         info.dwFlags = MCGIF_DATE | MCGIF_RECT;
         info.iCalendar = calendar;
         info.iRow = row;
@@ -62,12 +62,14 @@ void Redraw(HDC dc, DWORD* pixels, SIZE size, const rules::Box& cell, int week) 
 }  // namespace
 
 // The cells are searched for once a layout; when only the months shown
-// change, each row's day is asked again.
+// change, each row's day is asked again. A year, a decade or a century
+// (Windows' other views) has no week numbers: nothing is looked for there,
+// and the month view comes back to the cells it had.
 void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcept
 {
+    if (SendMessageW(calendar, MCM_GETCURRENTVIEW, 0, 0) != MCMV_MONTH) return;
     const Layout now{size, reinterpret_cast<HFONT>(SendMessageW(calendar, WM_GETFONT, 0, 0)),
                      SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0),
-                     SendMessageW(calendar, MCM_GETCURRENTVIEW, 0, 0),
                      SendMessageW(calendar, MCM_GETCALENDARCOUNT, 0, 0)};
     SYSTEMTIME shown[2]{};
     SendMessageW(calendar, MCM_GETMONTHRANGE, GMR_DAYSTATE, reinterpret_cast<LPARAM>(shown));

@@ -26,7 +26,6 @@ private:
         SIZE size;
         HFONT font;
         LRESULT firstDay;
-        LRESULT view;  // months, or (Windows) a year, a decade, a century
         LRESULT calendars;
     };
     Layout layout_{};
