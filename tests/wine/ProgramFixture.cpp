@@ -130,12 +130,12 @@ ProbeFigures ReadFigures(drive::Program& program)
     return figures;
 }
 
-AttributesRefused::AttributesRefused(drive::Program& program)
+namespace {
+
+// Loads the probe into the program for as long as it takes to answer the
+// message of that name, sent to the form.
+void AskProbe(drive::Program& program, const wchar_t* message)
 {
-    section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Refusals), kRefusalSection);
-    if (section_) view_ = static_cast<Refusals*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals)));
-    if (!view_) return;
-    *view_ = Refusals{};
     const HWND form = program.Window();
     const HMODULE probe = LoadLibraryW(drive::BesideTests(L"Probe.dll").c_str());
     const auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeHook")))
@@ -143,11 +143,22 @@ AttributesRefused::AttributesRefused(drive::Program& program)
     if (hook) {
         if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, GetWindowThreadProcessId(form, nullptr))) {
             DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(form, RegisterWindowMessageW(kRefuseMessage), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
+            SendMessageTimeoutW(form, RegisterWindowMessageW(message), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
             UnhookWindowsHookEx(hooked);
         }
     }
     if (probe) FreeLibrary(probe);
+}
+
+}  // namespace
+
+AttributesRefused::AttributesRefused(drive::Program& program)
+{
+    section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Refusals), kRefusalSection);
+    if (section_) view_ = static_cast<Refusals*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Refusals)));
+    if (!view_) return;
+    *view_ = Refusals{};
+    AskProbe(program, kRefuseMessage);
 }
 
 AttributesRefused::~AttributesRefused()
@@ -162,18 +173,7 @@ CalendarWatcher::CalendarWatcher(drive::Program& program)
     if (section_) view_ = static_cast<CalendarWatch*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(CalendarWatch)));
     if (!view_) return;
     *view_ = CalendarWatch{};
-    const HWND form = program.Window();
-    const HMODULE probe = LoadLibraryW(drive::BesideTests(L"Probe.dll").c_str());
-    const auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeHook")))
-                            : nullptr;
-    if (hook) {
-        if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, GetWindowThreadProcessId(form, nullptr))) {
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(form, RegisterWindowMessageW(kWatchMessage), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
-            UnhookWindowsHookEx(hooked);
-        }
-    }
-    if (probe) FreeLibrary(probe);
+    AskProbe(program, kWatchMessage);
 }
 
 CalendarWatcher::~CalendarWatcher()
