@@ -412,7 +412,9 @@ void CheckView(Program& program, const RECT& designed, const Rule& rule, NumberR
     }
     ASSERT_TRUE(f.read) << "the probe did not finish reading the calendar";
     if (shown) *shown = f.calendar.months;
-    if (view.across) ASSERT_EQ(f.calendar.months, view.across * view.down);
+    if (view.across) {
+        ASSERT_EQ(f.calendar.months, view.across * view.down);
+    }
     ASSERT_LE(f.calendar.months, kProbeMonths) << "more months than the probe reads";
     // Six rows a month, each with its week-number cell.
     EXPECT_EQ(f.calendar.cells, 6 * f.calendar.months) << "week-number cells found";
@@ -484,9 +486,22 @@ TEST_F(ProgramTest, EveryRowOfMoreMonthsThanWindowsShowsHasTheNumberOfItsWeek)
     for (const View& view : {View{3, 4, {2026, 12}}, View{0, 0, {2026, 12}}, View{0, 0, {2027, 11}}}) {
         int shown = 0;
         CheckView(program, designed, *rule, reader, view, &shown);
-        if (!view.across && ScreenDpi() == 96) EXPECT_GT(shown, 12) << "the screen holds no more months than Windows shows";
+        if (!view.across && ScreenDpi() == 96) {
+            EXPECT_GT(shown, 12) << "the screen holds no more months than Windows shows";
+        }
     }
 }
+
+namespace {
+
+// The calendar of the program's window, brought up from the tray.
+HWND OpenCalendar(Program& program)
+{
+    program.OpenFromTray();
+    return FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+}
+
+}  // namespace
 
 // Windows tells only top-level windows of changed system colours: the form
 // hands it on, the calendar looks for its cells again (they may have moved)
@@ -494,8 +509,7 @@ TEST_F(ProgramTest, EveryRowOfMoreMonthsThanWindowsShowsHasTheNumberOfItsWeek)
 TEST_F(ProgramTest, TheCalendarHearsOfChangedSystemColoursAndPaintsAnew)
 {
     Program program(exe);
-    program.OpenFromTray();
-    const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+    const HWND calendar = OpenCalendar(program);
     ASSERT_TRUE(calendar);
     CalendarWatcher watch(program);
     ASSERT_TRUE(watch.Watching());
@@ -523,8 +537,7 @@ TEST_F(ProgramTest, TheCalendarHearsOfChangedSystemColoursAndPaintsAnew)
 TEST_F(ProgramTest, TheYearViewGetsNoWeekNumberAndNoSearch)
 {
     Program program(exe);
-    program.OpenFromTray();
-    const HWND calendar = FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr);
+    const HWND calendar = OpenCalendar(program);
     ASSERT_TRUE(calendar);
     CalendarWatcher watch(program);
     ASSERT_TRUE(watch.Watching());

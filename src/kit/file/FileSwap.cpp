@@ -15,17 +15,19 @@ namespace kit {
 
 namespace {
 
-// How long a file that another process holds for a moment is waited for: a
-// save of a large file in another session on a busy machine takes seconds,
-// and giving up means an error box and the values lost.
-constexpr ULONGLONG kWaitMs = 10000;
+// How long a file that another process holds for a moment is waited for
+// where the program reads (a start must not hang on it)...
+constexpr ULONGLONG kMomentMs = 2000;
+// ...and where it saves: another session's save of a large file on a busy
+// machine takes seconds, and giving up means an error box and lost values.
+constexpr ULONGLONG kSaveWaitMs = 10000;
 
-// Calls step until it succeeds, fails for good, or the wait is over; a
+// Calls step until it succeeds, fails for good, or waitMs are over; a
 // failure with an error in busy means that someone else holds the file.
 template <class Step>
-bool Retried(Step step, std::initializer_list<DWORD> busy)
+bool Retried(Step step, std::initializer_list<DWORD> busy, ULONGLONG waitMs)
 {
-    const ULONGLONG end = GetTickCount64() + kWaitMs;
+    const ULONGLONG end = GetTickCount64() + waitMs;
     for (;;) {
         if (step()) return true;
         const DWORD error = GetLastError();
@@ -117,7 +119,7 @@ HANDLE OpenWhenFree(const std::wstring& path, DWORD access)
             h = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             return h != INVALID_HANDLE_VALUE;
         },
-        {ERROR_SHARING_VIOLATION});
+        {ERROR_SHARING_VIOLATION}, kMomentMs);
     return h;
 }
 
@@ -175,7 +177,7 @@ void FinishEndedSave(const std::wstring& path)
     // have a journal: the common one is let be at once.
     const std::wstring journal = rules::JournalFileName(name);
     if (((GetFileSizeEx(h, &size) && size.QuadPart > LONGLONG(rules::kJournalAlign)) || JournalBeside(journal)) &&
-        Retried([&] { return TryTurn(h); }, {ERROR_SHARING_VIOLATION}))
+        Retried([&] { return TryTurn(h); }, {ERROR_SHARING_VIOLATION}, kMomentMs))
         FinishEndedSave(h, journal);
 }
 
@@ -207,7 +209,8 @@ HANDLE FileSwap::Open()
         file_.reset(h);
         return true;
     };
-    if (!Retried([&] { return open(name, OPEN_ALWAYS); }, {ERROR_SHARING_VIOLATION})) return INVALID_HANDLE_VALUE;
+    if (!Retried([&] { return open(name, OPEN_ALWAYS); }, {ERROR_SHARING_VIOLATION}, kSaveWaitMs))
+        return INVALID_HANDLE_VALUE;
     if (!FinalName(file_.get(), target_)) {
         const DWORD error = GetLastError();
         if (!NameOnDrive(file_.get(), path_, target_)) {
@@ -226,7 +229,7 @@ HANDLE FileSwap::Open()
         SetLastError(ERROR_SHARING_VIOLATION);
         return false;
     };
-    if (!Retried(take, {ERROR_SHARING_VIOLATION}) ||
+    if (!Retried(take, {ERROR_SHARING_VIOLATION}, kSaveWaitMs) ||
         !FinishEndedSave(file_.get(), rules::JournalFileName(rules::FileCallName(path_))))
         return INVALID_HANDLE_VALUE;
     RemoveLeftovers(target_);
@@ -332,7 +335,7 @@ bool FileSwap::Commit()
         [&] {
             return SetFileInformationByHandle(next_.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size()));
         },
-        {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION});
+        {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}, kSaveWaitMs);
     if (!renamed) return false;
     next_.reset();
     return true;

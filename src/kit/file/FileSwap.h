@@ -62,11 +62,12 @@ private:
 
 // Opens an existing file with CreateFileW, shared with everyone. A save in
 // another process holds the file for a moment while it moves its new one in:
-// then it tries again, for about ten seconds.
+// then it tries again, for about two seconds (a read must not hang).
 HANDLE OpenWhenFree(const std::wstring& path, DWORD access);
 
 // Finishes what a save ended early left in the file at path, once it is
-// this process's turn; for the settings' first read.
+// this process's turn (waited for about two seconds); for the settings'
+// first read.
 void FinishEndedSave(const std::wstring& path);
 
 }  // namespace kit
