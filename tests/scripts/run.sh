@@ -60,31 +60,44 @@ start_run() {
     set +m
 }
 
-# Wine's standalone tray window: named so by Wine 8; Wine 10 leaves its X
+# Wine's standalone tray windows: named so by Wine 8; Wine 10 leaves its X
 # window unnamed, and it is then a window of Wine's explorer. So is the
 # virtual desktop that the run's set-up may show for a moment when the
 # prefix's last run had no display: its Start button is red too, so a window
 # as wide as the screen is not the tray.
-tray_window() {
+tray_windows() {
     local w width screen
     screen=$(xdotool getdisplaygeometry 2>/dev/null | cut -d ' ' -f 1)
     for w in $(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null
                xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null); do
         width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ { print $2 }')
-        [ -n "$width" ] && [ "$width" -lt "${screen:-0}" ] && { echo "$w"; return; }
+        [ -n "$width" ] && [ "$width" -lt "${screen:-0}" ] && echo "$w"
     done
 }
 
-# Does Wine's standalone tray window show our icon? Its red header band
-# tells it from an empty tray. ImageMagick 7 may print a line before the
-# answer. A window that cannot be read ends the look, not the check.
+# Does one of Wine's tray windows show our icon? Its red header band tells
+# it from an empty tray. Every candidate is looked at: another small window
+# of Wine's explorer may come first. ImageMagick 7 may print a line before
+# the answer. A window that cannot be read ends its look, not the check.
 tray_shows_icon() {
     local tray
-    tray=$(tray_window)
-    [ -n "$tray" ] || return 1
-    timeout 10 import -window "$tray" "$work/tray.png" 2>/dev/null || return 1
-    [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
-         tail -n 1)" = 1 ]
+    for tray in $(tray_windows); do
+        timeout 10 import -window "$tray" "$work/tray.png" 2>/dev/null || continue
+        [ "$(convert "$work/tray.png" -fx 'r > 0.6 && g < 0.35 && b < 0.35' -format '%[fx:maxima]' info: 2>/dev/null |
+             tail -n 1)" = 1 ] && return 0
+    done
+    return 1
+}
+
+# What a failed look at the tray leaves for the reader: whether the run had
+# ended, what it said, and which windows the screen held.
+tell_why_no_icon() {
+    local log=$1
+    if run_ended; then echo "    the run command had ended" >&2; else echo "    the run command was still running" >&2; fi
+    echo "    its log ends with:" >&2
+    tail -n 20 "$log" 2>/dev/null | sed 's/^/      /' >&2
+    echo "    the screen's windows:" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | grep -v 'has no name' | head -n 30 | sed 's/^/      /' >&2
 }
 
 check_headless_run() {
@@ -132,7 +145,10 @@ check_display_run() {
         # while it redraws.
         seen=
         wait_for 300 eval 'tray_shows_icon && seen=1 || run_ended'
-        [ -n "$seen" ] || fail "run $run: no tray window with the icon: see $work/display-$run.log"
+        if [ -z "$seen" ]; then
+            tell_why_no_icon "$work/display-$run.log"
+            fail "run $run: no tray window with the icon: see $work/display-$run.log"
+        fi
         (WINEPREFIX=$own_prefix wineserver -k)
         wait_for 30 run_ended || fail "run $run did not end with its program"
     done
