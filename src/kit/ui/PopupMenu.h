@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/sys/Handle.h"
+#include "kit/sys/Memory.h"
 #include "kit/sys/Status.h"
 
 namespace kit {
@@ -46,8 +47,14 @@ public:
     // Built with its owner, which hears should the menu not come into being.
     PopupMenu(Form& owner, std::initializer_list<MenuItemDesign> items);
 
-    // Items in design order, separators included; they live as long as the menu.
-    MenuItem& Item(std::size_t index) { return *items_.at(index); }
+    // Items in design order, separators included; they live as long as the
+    // menu. An index past them is a fault of ours (as at() would report it,
+    // without the library's message text in the exe).
+    MenuItem& Item(std::size_t index)
+    {
+        if (index >= items_.size()) UnexpectedError();
+        return *items_[index];
+    }
 
     // Opens the menu at a screen point, for the mouse and the keyboard alike,
     // and runs the chosen item's handler. The owner becomes the foreground
