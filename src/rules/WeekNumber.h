@@ -18,6 +18,13 @@ enum class FirstWeek {
     FirstFourDayWeek = 2,   // the first week with at least four days of it (ISO 8601 with Monday)
 };
 
+// How a calendar numbers its weeks: where a row begins and which week is a
+// year's first.
+struct WeekRule {
+    FirstDay firstDay = 0;
+    FirstWeek firstWeek = FirstWeek::HoldsFirstJanuary;
+};
+
 struct YearWeek {
     int year = 0;  // the year the week counts in, which may differ from the date's
     int week = 0;  // 1..54
