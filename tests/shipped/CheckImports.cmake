@@ -1,7 +1,9 @@
 # Fails when the program imports a DLL other than those Windows keeps in its
 # KnownDLLs list: it must run from a bare folder, with the runtime linked in
 # statically, and no file beside the exe may stand in for a DLL it imports
-# (the others are bound at run time, from the system folder).
+# (the others are bound at run time, from the system folder). So the
+# accessibility library and COM (oleacc, ole32, oleaut32), which a screen
+# reader's first question loads, stay out of the import table too.
 # Fails too when it imports a function that Windows 7 SP1 does not have: the
 # exe would not start there. Those are looked up at run time.
 #   cmake -DOBJDUMP=... -DEXE=... -P CheckImports.cmake

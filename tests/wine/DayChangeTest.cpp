@@ -3,6 +3,7 @@
 // a day picked by hand alone. Run on the fake clock (with-fake-clock.sh).
 #include "FakeClock.h"
 #include "ProgramFixture.h"
+#include "ScreenReader.h"
 
 #include <commctrl.h>
 
@@ -78,6 +79,14 @@ void Minimize(Program& program)
     program.Sync();
 }
 
+// What a screen reader hears of the chosen day starts with the day in full.
+std::wstring LongDateText(const SYSTEMTIME& day)
+{
+    wchar_t text[128] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &day, nullptr, text, 128);
+    return text;
+}
+
 void PutAway(Program& program)
 {
     const HWND window = program.Window();
@@ -116,11 +125,17 @@ TEST_F(DayChangeTest, BroughtBackAfterMidnightTheCalendarOpensOnToday)
         Program program(exe);
         StartOnTheTaskbar(program);
         ASSERT_TRUE(OnDay(program, c.started)) << "started: not on the day the program runs on (the fake clock?)";
+        ScreenReader screenReader(FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr));
         PutAway(program);
+        const int names = screenReader.NameChanges();
 
         ASSERT_TRUE(clock.SetLocal(c.broughtBack));
         program.OpenFromTray();
         EXPECT_TRUE(OnDay(program, c.broughtBack)) << "brought back from the tray";
+        // A screen reader hears the new day, with its week.
+        EXPECT_TRUE(WaitUntil([&] { return screenReader.NameChanges() > names; })) << "no name change was announced";
+        const std::wstring heard = LongDateText(c.broughtBack) + L", Kalenderwoche ";
+        EXPECT_EQ(Narrow(screenReader.Name().substr(0, heard.size())), Narrow(heard));
 
         // Minimized on the taskbar over the next midnight.
         Minimize(program);

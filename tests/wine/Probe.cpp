@@ -54,10 +54,10 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
     c.cells = 0;
     static RECT date[kProbeMonths * 6 * 7];
     int dates = 0;
-    const auto add = [&](const RECT& cell, const SYSTEMTIME& day) {
+    const auto add = [&](const RECT& cell, const SYSTEMTIME& day, const RECT& dayCell) {
         for (int i = 0; i < c.cells; ++i)
             if (EqualRect(&c.cell[i].rect, &cell)) return;
-        if (c.cells < kProbeMonths * 6) c.cell[c.cells++] = {cell, day};
+        if (c.cells < kProbeMonths * 6) c.cell[c.cells++] = {cell, day, dayCell};
     };
     for (int y = 0; y < c.size.cy; y += 2)
         for (int x = 0; x < c.size.cx; x += 2) {
@@ -77,7 +77,7 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
             if (!weekAt(right)) continue;
             int left = right;
             while (weekAt(left - 1)) --left;
-            add({left, hit.rc.top, right + 1, hit.rc.bottom}, hit.st);
+            add({left, hit.rc.top, right + 1, hit.rc.bottom}, hit.st, hit.rc);
         }
     for (int i = 0; i < c.cells; ++i)
         for (int k = -1; k <= 1; k += 2) {
@@ -89,7 +89,7 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
                 dated = c.cell[j].rect.left == r.left && c.cell[j].rect.top < next.bottom && next.top < c.cell[j].rect.bottom;
             if (!dated && next.top >= 0 && next.bottom <= c.size.cy &&
                 HitTest(calendar, r.left, (next.top + next.bottom) / 2).uHit == MCHT_CALENDARWEEKNUM)
-                add(next, SYSTEMTIME{});
+                add(next, SYSTEMTIME{}, RECT{});
         }
 }
 

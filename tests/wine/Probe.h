@@ -17,6 +17,7 @@ inline constexpr int kProbeMonths = 64;
 struct ProbeWeekCell {
     RECT rect;       // a week-number cell, in the calendar's client coordinates
     SYSTEMTIME day;  // the date in the date cell right of it
+    RECT dayCell;    // that date cell (empty in a row without dates)
 };
 struct ProbeCalendar {
     POINT origin{};           // the calendar's client area on the screen

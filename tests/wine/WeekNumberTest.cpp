@@ -8,6 +8,7 @@
 // high-contrast scheme). Beside them, what the calendar is asked and told
 // when the colours or its view change, counted by the probe.
 #include "ProgramFixture.h"
+#include "ScreenReader.h"
 
 #include <commctrl.h>
 
@@ -561,4 +562,111 @@ TEST_F(ProgramTest, TheYearViewGetsNoWeekNumberAndNoSearch)
     watch.Reset();
     f = PaintAndCount(program, calendar, watch);
     EXPECT_GT(f.numbersDrawn, 0) << "no numbers after the year view";
+}
+
+namespace {
+
+// A day as the session's locale writes it in full (the program's locale too).
+std::wstring LongDate(int dayNumber)
+{
+    const ULONGLONG ticks = static_cast<ULONGLONG>(dayNumber) * 86'400 * 10'000'000;
+    const FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&ft, &st);
+    wchar_t text[128] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, text, 128);
+    return text;
+}
+
+// The week-number cell of the row that holds the day, in the months shown
+// now; nullptr where none does.
+const ProbeWeekCell* RowOf(const ProbeFigures& f, int dayNumber)
+{
+    for (int i = 0; i < f.calendar.cells; ++i) {
+        const ProbeWeekCell& c = f.calendar.cell[i];
+        if (c.day.wYear && DayNumber(c.day) <= dayNumber && dayNumber < DayNumber(c.day) + 7) return &c;
+    }
+    return nullptr;
+}
+
+// Clicks the day in the calendar, as a user does, when its row is shown:
+// its column counted from the row's first date cell.
+bool ClickDay(Program& program, int dayNumber)
+{
+    const ProbeFigures f = ReadFigures(program);
+    const ProbeWeekCell* row = RowOf(f, dayNumber);
+    if (!row) return false;
+    const int width = row->dayCell.right - row->dayCell.left;
+    const int x = row->dayCell.left + (dayNumber - DayNumber(row->day)) * width + width / 2;
+    const int y = (row->dayCell.top + row->dayCell.bottom) / 2;
+    const HWND calendar = FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr);
+    PostMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return true;
+}
+
+// The week number the screen shows at the day's row: 0 where it reads none.
+int ShownWeekOf(Program& program, NumberReader& reader, int dayNumber)
+{
+    const ProbeFigures f = ReadFigures(program);
+    const ProbeWeekCell* row = RowOf(f, dayNumber);
+    if (!row) return 0;
+    RedrawWindow(FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW);
+    const HDC screen = GetDC(nullptr);
+    const Picture cell = Capture(screen, f.calendar.origin.x + row->rect.left, f.calendar.origin.y + row->rect.top,
+                                 row->rect.right - row->rect.left, row->rect.bottom - row->rect.top);
+    ReleaseDC(nullptr, screen);
+    return reader.Read(cell);
+}
+
+}  // namespace
+
+// A screen reader reads the calendar through its accessible object from
+// another process: its name and value are the chosen day in full with the
+// week number that the screen shows at that day's row, and each new day is
+// announced. The day is moved as a user moves it, by clicks (Wine's calendar
+// takes no arrow keys), across the turn of 2026 to 2027 and to a month's
+// end. All else is the control's own answer: under Wine, whose calendar has
+// no object of its own, the system's standard one.
+TEST_F(ProgramTest, AScreenReaderHearsTheChosenDayWithTheWeekTheScreenShows)
+{
+    const Rule* rule = ThisLocale();
+    ASSERT_TRUE(rule);
+    Program program(exe);
+    const HWND calendar = OpenCalendar(program);
+    ASSERT_TRUE(calendar);
+    drive::ScreenReader screenReader(calendar);
+    ASSERT_TRUE(screenReader.Reaches()) << "the calendar gives no accessible object";
+    EXPECT_EQ(screenReader.Role(), screenReader.StandardRole());
+    EXPECT_EQ(screenReader.ChildCount(), screenReader.StandardChildCount());
+    NumberReader numbers(ReadFigures(program).calendarFont);
+    const struct {
+        const char* what;
+        Month shown;
+        int year, month, day;
+    } steps[] = {
+        {"the last Monday of 2026", {2026, 12}, 2026, 12, 28},
+        {"New Year's Day, a day of the month after", {2026, 12}, 2027, 1, 1},
+        {"January's end", {2027, 1}, 2027, 1, 31},
+        {"back across the turn of the year", {2026, 12}, 2026, 12, 30},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ShowMonth(program, step.shown);
+        const int day = DayNumber(step.year, step.month, step.day);
+        const int names = screenReader.NameChanges(), values = screenReader.ValueChanges();
+        ASSERT_TRUE(ClickDay(program, day)) << "the day's row is not shown";
+        ASSERT_TRUE(WaitUntil([&] { return DayNumber(CalendarDate(program)) == day; })) << "the click chose no day";
+        EXPECT_TRUE(WaitUntil([&] { return screenReader.NameChanges() > names; })) << "no name change was announced";
+        EXPECT_GT(screenReader.ValueChanges(), values) << "no value change was announced";
+        const int shown = ShownWeekOf(program, numbers, day);
+        ASSERT_GT(shown, 0) << "no week number read at the day's row";
+        const std::wstring heard = LongDate(day) + L", Kalenderwoche " + std::to_wstring(shown);
+        EXPECT_EQ(Narrow(screenReader.Name()), Narrow(heard));
+        EXPECT_EQ(Narrow(screenReader.Value()), Narrow(heard));
+        if (step.day == 28 && rule->firstDay == 0) {
+            EXPECT_EQ(Narrow(screenReader.Name()), "Montag, 28. Dezember 2026, Kalenderwoche 53");
+        }
+    }
 }

@@ -31,9 +31,15 @@ void RestrictDllSearch() noexcept
     // search (seen with Wine's own libraries; and Windows 7 without the update
     // still searches the exe's folder first), a copy beside the exe would be
     // taken. Loaded now from the system folder, it is already there.
+    LoadSystemLibrary(L"msimg32.dll");
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name) noexcept
+{
     wchar_t system[MAX_PATH];
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) LoadLibraryW((std::wstring(system, n) + L"\\msimg32.dll").c_str());
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    return LoadLibraryW((std::wstring(system, n) + L"\\" + name).c_str());
 }
 
 BOOL NotifyIcon(DWORD message, NOTIFYICONDATAW* data) noexcept

@@ -14,6 +14,10 @@ namespace kit {
 // The first thing the program does: later loads look in the system folder only.
 void RestrictDllSearch() noexcept;
 
+// A DLL of the system folder, by its full path there; nullptr when it cannot
+// be loaded. It stays loaded for the life of the process.
+HMODULE LoadSystemLibrary(const wchar_t* name) noexcept;
+
 // Shell_NotifyIconW of shell32; FALSE when it is not to be had.
 BOOL NotifyIcon(DWORD message, NOTIFYICONDATAW* data) noexcept;
 // InitCommonControlsEx of the common controls the manifest asks for (version 6).

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "kit/ui/CalendarAccessible.h"
+
 namespace kit {
 
 MonthCalendar::MonthCalendar(Form& parent, bool weekNumbers)
@@ -98,6 +100,17 @@ void MonthCalendar::FreeBuffer() noexcept
     buffer_ = nullptr;
 }
 
+// A screen reader names the day by the calendar's name: a new day is news.
+void MonthCalendar::TellIfDayChanged() noexcept
+{
+    SYSTEMTIME st{};
+    CallWindowProcW(control_, handle_, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
+    const DWORD day = MAKELONG(MAKEWORD(st.wDay, st.wMonth), st.wYear);
+    if (day == toldDay_) return;
+    toldDay_ = day;
+    TellDayChanged(handle_);
+}
+
 LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     auto* self = reinterpret_cast<MonthCalendar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -126,6 +139,24 @@ LRESULT CALLBACK MonthCalendar::Procedure(HWND hwnd, UINT message, WPARAM wParam
         const LRESULT result = CallWindowProcW(control, hwnd, message, wParam, lParam);
         self->weekNumbers_.Forget();
         InvalidateRect(hwnd, nullptr, FALSE);
+        return result;
+    }
+    case WM_GETOBJECT:
+        // lParam is a 32-bit identifier, whatever the width of the word.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            return AnswerAccessibility(hwnd, wParam, CallWindowProcW(control, hwnd, message, wParam, lParam));
+        }
+        break;
+    // What can choose another day: the user's clicks, drags and keys, the
+    // arrows' repeat, the program's own choice.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN:
+    case WM_TIMER:
+    case MCM_SETCURSEL: {
+        const LRESULT result = CallWindowProcW(control, hwnd, message, wParam, lParam);
+        self->TellIfDayChanged();
         return result;
     }
     case WM_NCDESTROY:

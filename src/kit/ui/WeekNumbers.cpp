@@ -61,6 +61,15 @@ void Redraw(HDC dc, DWORD* pixels, SIZE size, const rules::Box& cell, int week) 
 
 }  // namespace
 
+rules::WeekRule ShownWeekRule(HWND calendar) noexcept
+{
+    DWORD firstWeek = 0;
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTWEEKOFYEAR | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&firstWeek), sizeof firstWeek / sizeof(wchar_t));
+    return {LOWORD(SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0)),
+            static_cast<rules::FirstWeek>(firstWeek <= 2 ? firstWeek : 0)};
+}
+
 // The cells are searched for once a layout; when only the months shown
 // change, each row's day is asked again. A year, a decade or a century
 // (Windows' other views) has no week numbers: nothing is looked for there,
@@ -81,16 +90,12 @@ void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcep
         rules::RedateWeekCells(answers, cells_);
     }
     std::memcpy(shown_, shown, sizeof shown);
-    DWORD rule = 0;  // the locale's first week of the year, read anew: the user may change it
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTWEEKOFYEAR | LOCALE_RETURN_NUMBER,
-                   reinterpret_cast<LPWSTR>(&rule), sizeof rule / sizeof(wchar_t));
+    const rules::WeekRule rule = ShownWeekRule(calendar);
     const HGDIOBJ oldFont = SelectObject(dc, now.font);
     for (int i = 0; i < cells_.count; ++i) {
         const rules::WeekCell& cell = cells_.cell[i];
         if (!cell.known) continue;
-        const rules::YearWeek week =
-            rules::WeekOfYear(cell.day, LOWORD(now.firstDay), static_cast<rules::FirstWeek>(rule <= 2 ? rule : 0));
-        Redraw(dc, pixels, size, cell.rect, week.week);
+        Redraw(dc, pixels, size, cell.rect, rules::WeekOfYear(cell.day, rule.firstDay, rule.firstWeek).week);
     }
     SelectObject(dc, oldFont);
 }

@@ -2,8 +2,14 @@
 #include <windows.h>
 
 #include "rules/WeekCells.h"
+#include "rules/WeekNumber.h"
 
 namespace kit {
+
+// How the calendar's rows are numbered: the control's first day of the week
+// and the locale's first week of the year, read anew each time (the user may
+// change them). What the screen shows and what a screen reader hears.
+rules::WeekRule ShownWeekRule(HWND calendar) noexcept;
 
 // The week numbers of a month calendar, drawn by the program over the
 // control's own: the control numbers weeks by rules of its own, not always
