@@ -267,23 +267,24 @@ int FirstMonthShown(Program& program)
 }
 
 // Clicks the arrows in the calendar's title until the first month shown is
-// the one asked for. The clicks are posted, as the mouse's are, one at a
-// time: a sent round trip would come back before they are handled, so the
-// test waits until the calendar shows another month.
-ProbeFigures ShowMonth(Program& program, Month wanted)
+// the one asked for; layout holds the figures of the calendar at its present
+// size, whose arrows stay where they are whatever months it shows. The
+// clicks are posted, as the mouse's are, one at a time: a sent round trip
+// would come back before they are handled, so the test waits until the
+// calendar shows another month. Returns the figures of the month shown.
+ProbeFigures ShowMonth(Program& program, Month wanted, const ProbeFigures& layout)
 {
-    const ProbeFigures f = ReadFigures(program);
-    const HWND calendar = FindWindowExW(f.form, nullptr, MONTHCAL_CLASSW, nullptr);
-    for (int tries = 0; f.read && tries < 400; ++tries) {
+    const HWND calendar = FindWindowExW(layout.form, nullptr, MONTHCAL_CLASSW, nullptr);
+    for (int tries = 0; layout.read && tries < 400; ++tries) {
         const int now = FirstMonthShown(program), away = MonthIndex(wanted.year, wanted.month) - now;
         if (away == 0) return ReadFigures(program);
-        const POINT arrow = away > 0 ? f.calendar.next : f.calendar.previous;
+        const POINT arrow = away > 0 ? layout.calendar.next : layout.calendar.previous;
         PostMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
         PostMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
         if (!WaitUntil([&] { return FirstMonthShown(program) != now; })) break;
     }
     ADD_FAILURE() << "the arrows did not bring " << wanted.month << "/" << wanted.year;
-    return f;
+    return layout;
 }
 
 // Where a failing reading keeps its picture: beside the test program, in the
@@ -397,13 +398,14 @@ struct View {
 
 // Brings the view's first month with one month shown, then grows the window
 // to the view, which keeps the first month where it was, and reads every row.
-void CheckView(Program& program, const RECT& designed, const Rule& rule, NumberReader& reader, const View& view,
+void CheckView(Program& program, const RECT& designed, const ProbeFigures& designedLayout, const Rule& rule,
+               NumberReader& reader, const View& view,
                int* shown = nullptr)
 {
     SetWindowPos(program.Window(), nullptr, designed.left, designed.top, designed.right - designed.left,
                  designed.bottom - designed.top, SWP_NOZORDER | SWP_NOACTIVATE);
     program.Sync();
-    ProbeFigures f = ShowMonth(program, view.first);
+    ProbeFigures f = ShowMonth(program, view.first, designedLayout);
     ASSERT_EQ(f.calendar.firstMonth.wYear * 100 + f.calendar.firstMonth.wMonth, view.first.year * 100 + view.first.month);
     if (view.across != 1 || view.down != 1) {
         SizeFor(program, view.across, view.down);
@@ -462,13 +464,14 @@ TEST_F(ProgramTest, EveryRowShowsTheNumberOfItsWeekByTheLocalesRule)
     Program program(exe);
     program.OpenFromTray();
     ASSERT_TRUE(FindWindowExW(program.Window(), nullptr, MONTHCAL_CLASSW, nullptr));
-    NumberReader reader(ReadFigures(program).calendarFont);
+    const ProbeFigures designedLayout = ReadFigures(program);
+    NumberReader reader(designedLayout.calendarFont);
     const RECT designed = WindowRect(program.Window());
     const View views[] = {
         {1, 1, {2026, 12}}, {1, 1, {2027, 1}}, {1, 1, {2026, 6}}, {1, 1, {2024, 12}}, {1, 1, {2025, 1}},
         {1, 1, {2019, 12}}, {1, 1, {2020, 1}}, {2, 2, {2026, 11}}, {2, 2, {2024, 12}}, {0, 0, {2026, 12}},
     };
-    for (const View& view : views) CheckView(program, designed, *rule, reader, view);
+    for (const View& view : views) CheckView(program, designed, designedLayout, *rule, reader, view);
 }
 
 // Wine lays out as many months as fit, more than Windows' twelve: a window
@@ -482,11 +485,12 @@ TEST_F(ProgramTest, EveryRowOfMoreMonthsThanWindowsShowsHasTheNumberOfItsWeek)
     ASSERT_TRUE(rule);
     Program program(exe);
     program.OpenFromTray();
-    NumberReader reader(ReadFigures(program).calendarFont);
+    const ProbeFigures designedLayout = ReadFigures(program);
+    NumberReader reader(designedLayout.calendarFont);
     const RECT designed = WindowRect(program.Window());
     for (const View& view : {View{3, 4, {2026, 12}}, View{0, 0, {2026, 12}}, View{0, 0, {2027, 11}}}) {
         int shown = 0;
-        CheckView(program, designed, *rule, reader, view, &shown);
+        CheckView(program, designed, designedLayout, *rule, reader, view, &shown);
         if (!view.across && ScreenDpi() == 96) {
             EXPECT_GT(shown, 12) << "the screen holds no more months than Windows shows";
         }
@@ -640,7 +644,8 @@ TEST_F(ProgramTest, AScreenReaderHearsTheChosenDayWithTheWeekTheScreenShows)
     ASSERT_TRUE(screenReader.Reaches()) << "the calendar gives no accessible object";
     EXPECT_EQ(screenReader.Role(), screenReader.StandardRole());
     EXPECT_EQ(screenReader.ChildCount(), screenReader.StandardChildCount());
-    NumberReader numbers(ReadFigures(program).calendarFont);
+    const ProbeFigures layout = ReadFigures(program);
+    NumberReader numbers(layout.calendarFont);
     const struct {
         const char* what;
         Month shown;
@@ -653,7 +658,7 @@ TEST_F(ProgramTest, AScreenReaderHearsTheChosenDayWithTheWeekTheScreenShows)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        ShowMonth(program, step.shown);
+        ShowMonth(program, step.shown, layout);
         const int day = DayNumber(step.year, step.month, step.day);
         const int names = screenReader.NameChanges(), values = screenReader.ValueChanges();
         ASSERT_TRUE(ClickDay(program, day)) << "the day's row is not shown";
