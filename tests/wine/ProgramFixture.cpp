@@ -143,7 +143,11 @@ void AskProbe(drive::Program& program, const wchar_t* message)
     if (hook) {
         if (const HHOOK hooked = SetWindowsHookExW(WH_CALLWNDPROC, hook, probe, GetWindowThreadProcessId(form, nullptr))) {
             DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(form, RegisterWindowMessageW(message), 0, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
+            // As long as a reading may take: where qemu runs the program under
+            // Wine 10, half a minute left the watch unstarted (a hook gone
+            // before the message is handled does nothing).
+            SendMessageTimeoutW(form, RegisterWindowMessageW(message), 0, 0, SMTO_ABORTIFHUNG, 5 * 60 * 1000,
+                                &ignored);
             UnhookWindowsHookEx(hooked);
         }
     }
