@@ -36,10 +36,11 @@ MCHITTESTINFO HitTest(HWND calendar, int x, int y)
     return hit;
 }
 
-// Every other point of the calendar is asked what it is. Each date cell
-// names the row of the week-number cell left of it (past the blank days of
-// another month); a week-number cell above or below the rows found with
-// dates is a row without dates (its day is left empty).
+// Every other point of the calendar is asked what it is, but for the rest of
+// a date cell once it is met. The first date cell of each row names the row
+// of the week-number cell left of it (past the blank days of another month);
+// a week-number cell above or below the rows found with dates is a row
+// without dates (its day is left empty).
 void ReadCalendar(HWND calendar, ProbeCalendar& c)
 {
     RECT client{};
@@ -59,18 +60,27 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
             if (EqualRect(&c.cell[i].rect, &cell)) return;
         if (c.cells < kProbeMonths * 6) c.cell[c.cells++] = {cell, day, dayCell};
     };
-    for (int y = 0; y < c.size.cy; y += 2)
+    // A week number's kind holds every bit of a date's.
+    const auto isDate = [](const MCHITTESTINFO& hit) {
+        return (hit.uHit & MCHT_CALENDARDATE) == MCHT_CALENDARDATE && hit.uHit != MCHT_CALENDARWEEKNUM;
+    };
+    for (int y = 0, rowEnd = 0; y < c.size.cy; y = rowEnd > y + 2 ? rowEnd : y + 2) {
+        rowEnd = 0;  // where the row of dates met on this line ends: the lines down to it meet the same cells
         for (int x = 0; x < c.size.cx; x += 2) {
             const MCHITTESTINFO hit = HitTest(calendar, x, y);
             if (hit.uHit == MCHT_TITLEBTNPREV && !previous) previous = true, c.previous = {x + 3, y + 3};
             if (hit.uHit == MCHT_TITLEBTNNEXT) c.next = {x - 3, y - 3};
-            if ((hit.uHit & MCHT_CALENDARDATE) != MCHT_CALENDARDATE || hit.rc.right <= x) continue;
+            if (!isDate(hit) || hit.rc.right <= x) continue;
             x = hit.rc.right - 2;
+            if (rowEnd == 0 || hit.rc.bottom < rowEnd) rowEnd = hit.rc.bottom;
             bool seen = false;  // each date cell once
             for (int i = 0; i < dates && !seen; ++i) seen = EqualRect(&date[i], &hit.rc);
             if (seen || dates == kProbeMonths * 6 * 7) continue;
             date[dates++] = hit.rc;
             const int middle = (hit.rc.top + hit.rc.bottom) / 2;
+            // Only the first date of a row looks for its week-number cell:
+            // those right of it name the same one.
+            if (hit.rc.left > 0 && isDate(HitTest(calendar, hit.rc.left - 1, middle))) continue;
             const auto weekAt = [&](int at) { return at >= 0 && HitTest(calendar, at, middle).uHit == MCHT_CALENDARWEEKNUM; };
             int right = hit.rc.left - 1;
             while (right >= 0 && right > hit.rc.left - 7 * (hit.rc.right - hit.rc.left) && !weekAt(right)) --right;
@@ -79,6 +89,7 @@ void ReadCalendar(HWND calendar, ProbeCalendar& c)
             while (weekAt(left - 1)) --left;
             add({left, hit.rc.top, right + 1, hit.rc.bottom}, hit.st, hit.rc);
         }
+    }
     for (int i = 0; i < c.cells; ++i)
         for (int k = -1; k <= 1; k += 2) {
             const RECT r = c.cell[i].rect;
