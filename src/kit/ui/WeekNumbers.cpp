@@ -61,13 +61,23 @@ void Redraw(HDC dc, DWORD* pixels, SIZE size, const rules::Box& cell, int week) 
 
 }  // namespace
 
-rules::WeekRule ShownWeekRule(HWND calendar) noexcept
+namespace {
+
+// The rule of the control's first day of the week (as MCM_GETFIRSTDAYOFWEEK
+// gives it) and the locale's first week of the year.
+rules::WeekRule RuleFor(LRESULT firstDay) noexcept
 {
     DWORD firstWeek = 0;
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IFIRSTWEEKOFYEAR | LOCALE_RETURN_NUMBER,
                    reinterpret_cast<LPWSTR>(&firstWeek), sizeof firstWeek / sizeof(wchar_t));
-    return {LOWORD(SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0)),
-            static_cast<rules::FirstWeek>(firstWeek <= 2 ? firstWeek : 0)};
+    return {LOWORD(firstDay), static_cast<rules::FirstWeek>(firstWeek <= 2 ? firstWeek : 0)};
+}
+
+}  // namespace
+
+rules::WeekRule ShownWeekRule(HWND calendar) noexcept
+{
+    return RuleFor(SendMessageW(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0));
 }
 
 // The cells are searched for once a layout; when only the months shown
@@ -90,7 +100,7 @@ void WeekNumbers::Paint(HWND calendar, HDC dc, DWORD* pixels, SIZE size) noexcep
         rules::RedateWeekCells(answers, cells_);
     }
     std::memcpy(shown_, shown, sizeof shown);
-    const rules::WeekRule rule = ShownWeekRule(calendar);
+    const rules::WeekRule rule = RuleFor(now.firstDay);  // the first day the layout has read already
     const HGDIOBJ oldFont = SelectObject(dc, now.font);
     for (int i = 0; i < cells_.count; ++i) {
         const rules::WeekCell& cell = cells_.cell[i];
