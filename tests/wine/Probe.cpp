@@ -27,12 +27,17 @@ int IconEdge(HANDLE icon)
     return bm.bmWidth;
 }
 
+// The calendar's procedure is called as SendMessageW would, but past the
+// thread's message hooks (this probe's among them): Wine asks its server
+// about the hooks on every message sent, and a reading asks thousands of
+// points, which made the screen tests five times slower.
 MCHITTESTINFO HitTest(HWND calendar, int x, int y)
 {
     MCHITTESTINFO hit{};
     hit.cbSize = sizeof hit;
     hit.pt = {x, y};
-    SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(calendar, GWLP_WNDPROC));
+    CallWindowProcW(procedure, calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     return hit;
 }
 
