@@ -7,8 +7,9 @@
 #
 # Most of a test run is waiting (for Wine, a paint, a kill round), so what
 # can overlap does: the two builds' suites, each in a Wine session of its
-# own, and the other steps beside them. Each writes to its own log under
-# build/logs/, printed whole, with its time, once it has ended.
+# own, the 32-bit one from the moment its build is made, and the other steps
+# beside them. Each writes to its own log under build/logs/, printed whole,
+# with its time, once it has ended.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -17,31 +18,20 @@ source scripts/emulated-32bit.sh
 
 begun=$SECONDS
 mkdir -p build/logs
+rm -f build/logs/*.log
 QUIET_STEP_LOG=build/configure.log
 : >"$QUIET_STEP_LOG"
-for preset in native i686-w64-mingw32 x86_64-w64-mingw32; do
-    start=$SECONDS
+# Configures and builds a preset on every core.
+build() {
+    local preset=$1 start=$SECONDS
     quiet_step "Configuring the build (cmake --preset $preset)" "Check that CMake, mingw-w64 and GoogleTest are installed; a build folder of an older checkout: delete build/$preset" \
         cmake --preset "$preset" -DOMBRILUNE_TESTS=ON
-    cmake --build --preset "$preset" || exit 1
+    cmake --build --preset "$preset" || return 1
     echo "== $preset built in $((SECONDS - start)) s"
-done
-for preset in i686-w64-mingw32 x86_64-w64-mingw32; do
-    echo "== $preset: Ombrilune.exe has $(stat -c %s "build/$preset/bin/Ombrilune.exe") bytes"
-done
+    [ "$preset" = native ] || echo "== $preset: Ombrilune.exe has $(stat -c %s "build/$preset/bin/Ombrilune.exe") bytes"
+}
 
-# Where the kernel cannot run 32-bit code, the 32-bit suite runs where
-# qemu-i386 runs the 32-bit parts: the shipped exe is tested on every machine.
-emulated=()
-if ! wine_runs_32bit_natively; then
-    QUIET_STEP_LOG=build/qemu.log
-    : >"$QUIET_STEP_LOG"
-    emulated_32bit_prepare
-    echo "== This machine's kernel cannot run 32-bit code: the 32-bit programs run through qemu-i386"
-    emulated=(emulated_32bit)
-fi
-
-names=() pids=()
+names=() pids=() status=0 failed=()
 # Starts a step in the background, its output into its log.
 begin() {
     local name=$1
@@ -58,10 +48,31 @@ begin() {
     pids+=($!)
 }
 
-# The longest first: the 32-bit suite, and beside it the 64-bit one, then
-# the rest one after the other.
+build native || exit 1
+build i686-w64-mingw32 || exit 1
+
+# Where the kernel cannot run 32-bit code, the 32-bit suite runs where
+# qemu-i386 runs the 32-bit parts: the shipped exe is tested on every machine.
+emulated=()
+if ! wine_runs_32bit_natively; then
+    QUIET_STEP_LOG=build/qemu.log
+    : >"$QUIET_STEP_LOG"
+    emulated_32bit_prepare
+    echo "== This machine's kernel cannot run 32-bit code: the 32-bit programs run through qemu-i386"
+    emulated=(emulated_32bit)
+fi
+
+# The longest step first, as soon as its build is made: the 32-bit suite,
+# which spends much of its time waiting, beside the 64-bit build; then the
+# 64-bit suite, and the rest one after the other.
 begin i686-w64-mingw32 "${emulated[@]}" bash scripts/wine-tests.sh "$PWD/build/wine-i686" i686-w64-mingw32
-begin x86_64-w64-mingw32 bash scripts/wine-tests.sh "$PWD/build/wine-x86_64" x86_64-w64-mingw32
+QUIET_STEP_LOG=build/configure.log
+if build x86_64-w64-mingw32; then
+    begin x86_64-w64-mingw32 bash scripts/wine-tests.sh "$PWD/build/wine-x86_64" x86_64-w64-mingw32
+else
+    echo "!! failed: the build of x86_64-w64-mingw32; its tests do not run"
+    status=1 failed+=(x86_64-w64-mingw32)
+fi
 begin others bash -c 'status=0
     for step in "ctest --preset native" "bash tests/scripts/run.sh" "bash tests/fuzz/run.sh build/fuzz 30"; do
         echo "== $step"
@@ -73,7 +84,7 @@ begin others bash -c 'status=0
 
 # Each log is printed as soon as its step ends; a line a minute says what
 # still runs.
-status=0 failed=() reported=() quiet=0
+reported=() quiet=0
 while [ ${#reported[@]} -lt ${#names[@]} ]; do
     running=()
     for i in "${!names[@]}"; do
@@ -99,7 +110,7 @@ echo
 echo "== all steps: $((SECONDS - begun)) s"
 # The failures once more at the end, where a reader of a long log looks.
 for name in "${failed[@]}"; do
-    grep -hE '^ +[0-9]+ - |^FAIL |^!! failed' "build/logs/$name.log" | sed "s/^/!! $name: /"
+    grep -shE '^ +[0-9]+ - |^FAIL |^!! failed' "build/logs/$name.log" | sed "s/^/!! $name: /"
 done
 [ $status -eq 0 ] && echo "All test runs passed." || echo "Some test runs FAILED: ${failed[*]}"
 exit $status
