@@ -50,14 +50,54 @@ wine_screen() {
     export DISPLAY=":$(cat "$number")"
 }
 
-# Makes the prefix from nothing. A creation that was interrupted or failed
-# left no marker, so whatever it left is removed first.
+# Makes the prefix: from nothing, or as a copy of the template where the
+# caller keeps templates. A creation that was interrupted or failed left no
+# marker, so whatever it left is removed first.
 wine_prefix_make() {
     echo "Preparing the Wine prefix $WINEPREFIX (first time only)..."
     # A server left running by the interrupted creation still holds it.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.part"
+    if [ -n "${WINE_PREFIX_TEMPLATES:-}" ]; then
+        wine_prefix_template
+        # Made whole under another name: a copy cut off is no prefix.
+        quiet_step "Copying the Wine prefix from $WINE_PREFIX_TEMPLATE" "$WINE_AFRESH" \
+            cp -a --reflink=auto "$WINE_PREFIX_TEMPLATE" "$WINEPREFIX.part"
+        # The name of the template's server folder: the copy's server makes
+        # its own.
+        rm -f "$WINEPREFIX.part/wineserver"
+        mv "$WINEPREFIX.part" "$WINEPREFIX"
+    else
+        wine_prefix_boot
+    fi
+}
+
+# WINE_PREFIX_TEMPLATES, where set, is a folder of prefixes made once, one
+# for what can run here (32-bit or 64-bit programs), which the test sessions
+# copy: Wine takes a quarter of a minute of two cores to make a prefix, a
+# copy takes a second. Sessions starting at once wait for the one that makes
+# it. Sets WINE_PREFIX_TEMPLATE.
+wine_prefix_template() {
+    local kind=64-bit
+    wine_runs_32bit && kind=32-bit
+    WINE_PREFIX_TEMPLATE=$WINE_PREFIX_TEMPLATES/$kind
+    mkdir -p "$WINE_PREFIX_TEMPLATES"
+    (
+        flock 9
+        [ -f "$WINE_PREFIX_TEMPLATE/$WINE_PREFIX_MARKER" ] && exit 0
+        rm -rf "$WINE_PREFIX_TEMPLATE"
+        export WINEPREFIX=$WINE_PREFIX_TEMPLATE.part
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w
+        rm -rf "$WINEPREFIX"
+        wine_prefix_boot
+        mv "$WINEPREFIX" "$WINE_PREFIX_TEMPLATE"
+    ) 9>"$WINE_PREFIX_TEMPLATE.lock" || exit 1
+}
+
+# Makes the prefix WINEPREFIX from nothing; the marker is written last.
+wine_prefix_boot() {
     mkdir -p "$WINEPREFIX"
     quiet_step "Creating the Wine prefix (wineboot -i)" "$WINE_AFRESH" "$WINE64" wineboot -i
     # Wine does not find its Marlett font in a fresh prefix and draws the

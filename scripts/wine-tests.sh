@@ -7,6 +7,10 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-session.sh
+# The suite's session and those its tests start beside it (their DPI, their
+# colours, their clock, two log-on sessions) are copies of one prefix, shared
+# with the other suite where both run the same programs.
+export WINE_PREFIX_TEMPLATES=$(dirname "$1")/wine-templates
 wine_session "$1" desktop
 preset=$2
 how=
