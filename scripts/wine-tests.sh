@@ -38,6 +38,22 @@ done
 wine_session "$1" desktop
 trap 'wine_session_end; beside_end "$1"' EXIT
 
+# Between two tests no program of a desktop's session may be running, and
+# Wine would close the desktop and start it anew for the next test; a
+# program that holds each desktop open leaves no such moment. It ends with
+# its session.
+loader=$WINE64
+[ "$preset" = i686-w64-mingw32 ] && loader=wine
+for ((i = 0; i < desktops; i++)); do
+    (
+        if [ $i -gt 0 ]; then
+            export WINEPREFIX=$1-desktop$i
+            DISPLAY=":$(cat "$WINEPREFIX.display")"
+        fi
+        "$loader" "build/$preset/bin/keep_desktop.exe" </dev/null >/dev/null 2>&1 &
+    )
+done
+
 spec=$1.desktops.json
 {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktops": ['
