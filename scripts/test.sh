@@ -21,15 +21,12 @@ mkdir -p build/logs
 rm -f build/logs/*.log
 QUIET_STEP_LOG=build/configure.log
 : >"$QUIET_STEP_LOG"
-# Configures and builds a preset on every core, the build run by the command
-# that follows the preset, if any (nice).
-#   build PRESET [COMMAND...]
+# Configures and builds a preset on every core.
 build() {
     local preset=$1 start=$SECONDS
-    shift
     quiet_step "Configuring the build (cmake --preset $preset)" "Check that CMake, mingw-w64 and GoogleTest are installed; a build folder of an older checkout: delete build/$preset" \
         cmake --preset "$preset" -DOMBRILUNE_TESTS=ON
-    "$@" cmake --build --preset "$preset" || return 1
+    cmake --build --preset "$preset" || return 1
     echo "== $preset built in $((SECONDS - start)) s"
     [ "$preset" = native ] || echo "== $preset: Ombrilune.exe has $(stat -c %s "build/$preset/bin/Ombrilune.exe") bytes"
 }
@@ -68,22 +65,22 @@ fi
 # The longest step first, as soon as its build is made: the 32-bit suite,
 # which spends much of its time waiting, beside the 64-bit build; then the
 # 64-bit suite, and the rest one after the other. On a busy machine the
-# processor is the limit, so it goes first to the way that would end last:
-# under qemu the 32-bit suite, which takes several times the processor of
-# anything else, and what runs beside it yields; natively the 64-bit build
-# and suite, which begin only after the 32-bit build, and the 32-bit suite
-# yields.
-yield=(nice -n 10)
-if [ ${#emulated[@]} -gt 0 ]; then first=() rest=("${yield[@]}"); else first=("${yield[@]}") rest=(); fi
-begin i686-w64-mingw32 "${emulated[@]}" "${first[@]}" bash scripts/wine-tests.sh "$PWD/build/wine-i686" i686-w64-mingw32
+# processor is the limit. Where the 32-bit programs run natively, the 64-bit
+# build and suite, which begin only after the 32-bit build, are the way that
+# would end last, and the 32-bit suite yields the processor to them (nice).
+# Under qemu the 32-bit suite takes the longest, but the 64-bit build, made
+# to yield to it, took as long as the suite: there all share alike.
+yielding=()
+[ ${#emulated[@]} -eq 0 ] && yielding=(nice -n 10)
+begin i686-w64-mingw32 "${emulated[@]}" "${yielding[@]}" bash scripts/wine-tests.sh "$PWD/build/wine-i686" i686-w64-mingw32
 QUIET_STEP_LOG=build/configure.log
-if build x86_64-w64-mingw32 "${rest[@]}"; then
-    begin x86_64-w64-mingw32 "${rest[@]}" bash scripts/wine-tests.sh "$PWD/build/wine-x86_64" x86_64-w64-mingw32
+if build x86_64-w64-mingw32; then
+    begin x86_64-w64-mingw32 bash scripts/wine-tests.sh "$PWD/build/wine-x86_64" x86_64-w64-mingw32
 else
     echo "!! failed: the build of x86_64-w64-mingw32; its tests do not run"
     status=1 failed+=(x86_64-w64-mingw32)
 fi
-begin others "${rest[@]}" bash -c 'status=0
+begin others bash -c 'status=0
     for step in "ctest --preset native" "bash tests/scripts/run.sh" "bash tests/fuzz/run.sh build/fuzz 30"; do
         echo "== $step"
         start=$SECONDS
