@@ -46,11 +46,14 @@ int MonthNumber(const SYSTEMTIME& d)
 }
 
 // What Windows sends every top-level window: sent, so that the program has
-// handled it when this returns.
+// handled it when this returns. Not given up on a program that seems hung:
+// on a busy machine an emulated one can go five seconds without reading its
+// messages, and the test would then read the calendar before the program
+// had handled the message.
 void Tell(HWND window, UINT message, WPARAM wParam)
 {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 30000, &ignored);
+    SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, static_cast<UINT>(kPatience.count()), &ignored);
 }
 
 // Started normally: minimized on the taskbar. Shown only once the creation
