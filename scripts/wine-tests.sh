@@ -54,20 +54,21 @@ for ((i = 0; i < desktops; i++)); do
     )
 done
 
-spec=$1.desktops.json
+# The desktops as ctest hands them out (its resource file).
+desktop_list=$1.desktops.json
 {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktops": ['
     for ((i = 0; i < desktops; i++)); do
         printf '%s{"id": "%d", "slots": 1}' "$([ $i -gt 0 ] && echo ', ')" "$i"
     done
     printf ']}]}\n'
-} >"$spec"
+} >"$desktop_list"
 
 how=
 [ -n "${OMBRILUNE_EMULATED_32BIT:-}" ] && [ "$preset" = i686-w64-mingw32 ] && how=" (emulated by qemu-i386)"
 echo "== ctest --preset $preset$how, $desktops desktops"
 start=$SECONDS
 status=0
-ctest --preset "$preset" -j "${OMBRILUNE_TEST_JOBS:-4}" --resource-spec-file "$spec" || status=1
+ctest --preset "$preset" -j "${OMBRILUNE_TEST_JOBS:-4}" --resource-spec-file "$desktop_list" || status=1
 echo "== $preset: $((SECONDS - start)) s"
 exit $status
